@@ -12,9 +12,7 @@ sox -n -r 8000 -c 2 -b 16 Song.wav synth 3 sine 660
 
 program_start song.wav Song.wav
 window=$(window_wait "Song.wav - Sondrix Audio Editor" 30)
-# Both loaded: a temporary file each, and the second load's progress window gone.
-wait_until '[ "$(temp_files)" -ge 2 ] &&
-    ! xdotool search --onlyvisible --name "^Progress\.\.\.\$" >/dev/null 2>&1' 30 ||
+wait_until "documents_loaded 2" 60 ||
     fail "the two documents were not loaded: $(temp_files) temporary files"
 # The search above ignores case; the title itself does not.
 title=$(xdotool getwindowname "$window")

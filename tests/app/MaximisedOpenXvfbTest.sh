@@ -17,14 +17,10 @@ printf 'width=1200\nheight=740\n' >>"$settings"
 # The main window as a picture in the scratch folder, and one region of it as raw pixels.
 grab() { xwd -id "$window" -silent | convert xwd:- "$scratch/window.png"; }
 region() { convert "$scratch/window.png" -crop "$1" rgb:- | md5sum; }
-loaded() {
-    [ "$(temp_files)" -ge "$1" ] &&
-        ! xdotool search --onlyvisible --name '^Progress\.\.\.$' >/dev/null 2>&1
-}
 
 program_start one.wav
 window=$(window_wait "one.wav - Sondrix Audio Editor")
-wait_until "loaded 1" || fail "one.wav was not loaded"
+wait_until "documents_loaded 1" 60 || fail "one.wav was not loaded"
 grab
 read -r width height < <(identify -format '%w %h\n' "$scratch/window.png")
 # The frame begins at the first row of its workspace colour right of the document window.
@@ -39,7 +35,7 @@ window_wait "Open" 20 >/dev/null
 xdotool type --delay 10 "$files/two.wav"
 xdotool key Return
 window_wait "two.wav - Sondrix Audio Editor - [two.wav]" 30 >/dev/null
-wait_until "loaded 2" || fail "two.wav was not loaded"
+wait_until "documents_loaded 2" 60 || fail "two.wav was not loaded"
 
 # Pixels of the empty frame: its picture's own blue greys, which nothing else on the window uses,
 # and its grey (which the document windows use for their one-pixel frame lines only).

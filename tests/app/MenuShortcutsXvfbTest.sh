@@ -10,9 +10,7 @@ desktop_begin
 sox -n -r 44100 -c 2 -b 16 tone.wav synth 2 sine 440
 program_start tone.wav
 main=$(window_wait "tone.wav - Sondrix Audio Editor")
-wait_until '[ "$(temp_files)" -ge 1 ]' 60 || fail "the file was not loaded"
-wait_until '[ -z "$(xdotool search --onlyvisible --name "^Progress\.\.\.$")" ]' 30 ||
-    fail "the progress window stays"
+wait_until "documents_loaded 1" 60 || fail "the file was not loaded"
 
 picture() { xwd -id "$main" -silent | md5sum; }
 windows() { xdotool search --onlyvisible --class sondrix | wc -l; }

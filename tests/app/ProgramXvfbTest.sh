@@ -13,10 +13,8 @@ sox -n -r 22050 -c 1 -b 16 two.wav synth 2 sine 660
 
 program_start one.wav two.wav missing.wav
 window_wait "two.wav - Sondrix Audio Editor" >/dev/null
-wait_until '[ "$(temp_files)" -ge 2 ]' 60 ||
+wait_until "documents_loaded 2" 60 ||
     fail "the two documents were not loaded: $(temp_files) temporary files"
-# Let the last load's progress window go before the picture.
-sleep 2
 shot main-window
 echo "screenshot of the main window with two documents: $artefacts/$test_name-main-window.png"
 
