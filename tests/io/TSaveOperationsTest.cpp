@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,29 @@ std::vector<int16_t> Slice(const std::vector<int16_t>& samples, int32_t channels
                            int64_t end) {
     return {samples.begin() + start * channels, samples.begin() + end * channels};
 }
+
+/// A tmpfs of `bytes` mounted on `folder` while it lives; `Mounted` is false where this process
+/// may not mount.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, size_t bytes)
+        : Folder(folder) {
+        fs::create_directory(folder);
+        const std::string options = "size=" + std::to_string(bytes);
+        Mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (Mounted)
+            umount2(Folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted = false;
+
+private:
+    std::string Folder;
+};
 
 class SaveOperations : public testing::Test {
 protected:
@@ -348,12 +372,50 @@ TEST_F(SaveOperations, Mp3FailingHalfWayLeavesTheOldTarget) {
     }
     EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
     ASSERT_EQ(Ui.Messages.Boxes.size(), 1u);
-    EXPECT_EQ(Ui.Messages.Boxes[0].Text, "Data write error! 0\r\"" + target +
+    EXPECT_EQ(Ui.Messages.Boxes[0].Text, "Data write error!\r\"" + target +
                                              "\": File too large\rThe existing file is unchanged.");
     EXPECT_TRUE(Ui.Messages.Boxes[0].OnMainThread);
     EXPECT_TRUE(Ui.Errors.Messages.empty());
     EXPECT_EQ(Log.Events, (Strings{"loaded(0)", "ready(1)"}));
     EXPECT_EQ(Listing(Dir.Path()), (Strings{"old.mp3", "~we1.tmp"}));
+}
+
+TEST_F(SaveOperations, FullDiskNamesTheFileTheReasonAndTheOutcome) {
+    // Thirty seconds fill more than the disk holds in either format.
+    Load(2, LcgNoise(44100 * 30, 2, 20000));
+    const SmallDisk disk(Dir.File("stick"), 256 * 1024);
+    if (!disk.Mounted)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    Mpeg.Choice.Bitrate = 5;
+    struct Case {
+        const char* Name;
+        bool Exists;
+        const char* Message;
+    };
+    for (const Case& c :
+         {Case{"old.mp3", true, "Data write error!"}, Case{"new.mp3", false, "Data write error!"},
+          Case{"old.wav", true, "Failed to write data to file"},
+          Case{"new.wav", false, "Failed to write data to file"}}) {
+        const std::string target = Dir.File(std::string("stick/") + c.Name);
+        if (c.Exists)
+            WriteWholeFile(target, {'o', 'l', 'd'});
+        ASSERT_TRUE(TSaveOperations::saverange(Document, target, 0, 44100 * 30));
+        Strings shown = Ui.Errors.Messages;
+        for (const auto& box : Ui.Messages.Boxes)
+            shown.push_back(box.Text);
+        EXPECT_EQ(shown,
+                  Strings{std::string(c.Message) + "\r\"" + target +
+                          "\": No space left on device\r" +
+                          (c.Exists ? "The existing file is unchanged." : "No file was created.")});
+        if (c.Exists)
+            EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(Listing(Dir.File("stick")), c.Exists ? Strings{c.Name} : Strings{}) << c.Name;
+        if (c.Exists)
+            fs::remove(target);
+        Ui.Errors.Messages.clear();
+        Ui.Messages.Boxes.clear();
+    }
+    EXPECT_TRUE(Document.modified);
 }
 
 TEST_F(SaveOperations, FailingNewFileIsNamedAndLeavesNothing) {
