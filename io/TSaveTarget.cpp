@@ -1,6 +1,7 @@
 #include "TSaveTarget.h"
 
 #include "Exceptions.h"
+#include "FileFailureText.h"
 #include "TempFile.h"
 
 #include <algorithm>
@@ -91,6 +92,11 @@ TSaveTarget::TSaveTarget(const std::string& targetName)
     , FinalFile(ResolveTarget(targetName)) {
     struct stat info {};
     TargetExisted = stat(FinalFile.c_str(), &info) == 0;
+    // The rename would replace a file that its user may not write (it needs only the folder's
+    // permission), so such a file is refused as writing it in place would be. Root may write
+    // anything.
+    if (TargetExisted && faccessat(AT_FDCWD, FinalFile.c_str(), W_OK, AT_EACCESS) != 0)
+        FailOpen(errno);
     CreateNewFile();
     // Only the owner writes the file until it is complete, whatever the file-creation mask says;
     // the target's permissions come with the commit.
@@ -108,7 +114,7 @@ void TSaveTarget::CreateNewFile() {
             return;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw EFOpenError("Cannot create file \"" + TargetName + "\". " + std::strerror(errno));
+            FailOpen(errno);
     }
     // A hidden name that shows which file it will become: ".<name>.XXXXXX.tmp".
     try {
@@ -117,8 +123,7 @@ void TSaveTarget::CreateNewFile() {
         NewFile = created.Name;
         Descriptor = created.Handle;
     } catch (const EOSError& e) {
-        throw EFOpenError("Cannot create file \"" + TargetName + "\". " +
-                          std::strerror(e.ErrorCode()));
+        FailOpen(e.ErrorCode());
     }
 }
 
@@ -164,6 +169,11 @@ void TSaveTarget::Commit() {
     Finished = true;
     // The rename stands either way; a folder that cannot be synced is left to the file system.
     SyncFolder(FolderOf(FinalFile));
+}
+
+void TSaveTarget::FailOpen(int code) const {
+    throw EFOpenError(FileFailureText("Can not open file", TargetName, code) + "\r" +
+                      FailureOutcome());
 }
 
 void TSaveTarget::FailCommit(int code) {

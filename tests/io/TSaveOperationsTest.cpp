@@ -440,6 +440,47 @@ TEST_F(SaveOperations, FailingNewFileIsNamedAndLeavesNothing) {
     }
 }
 
+// Permission bits do not stop root, so as root the case runs again in a child of this program
+// as the unprivileged user "nobody".
+TEST_F(SaveOperations, FileTheUserMayNotWriteIsLeftAsItIsAndTheDocumentStaysModified) {
+    const std::string self =
+        "SaveOperations.FileTheUserMayNotWriteIsLeftAsItIsAndTheDocumentStaysModified";
+    if (geteuid() == 0) {
+        if (!HaveProgram("setpriv"))
+            GTEST_SKIP() << "setpriv is needed to run this case without root's rights";
+        const std::string output =
+            RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                        fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + self});
+        EXPECT_NE(output.find("[       OK ] " + self), std::string::npos) << output;
+        return;
+    }
+    Load(2, LcgNoise(5000, 2, 20000), 44100, "locked.wav");
+    Mpeg.Choice.Bitrate = 5;
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const char* name : {"locked.wav", "locked.mp3"}) {
+        const std::string target = Dir.File(name);
+        WriteWholeFile(target, old);
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    }
+    const std::string wav = Dir.File("locked.wav");
+    const std::string mp3 = Dir.File("locked.mp3");
+    // Save (the document's own file) and Save As (any name) alike.
+    EXPECT_TRUE(TSaveOperations::savefile(Document));
+    EXPECT_TRUE(TSaveOperations::saverange(Document, mp3, 0, 5000));
+    Document.filename = mp3;
+    EXPECT_TRUE(TSaveOperations::savefile(Document));
+    const auto refused = [](const std::string& target) {
+        return "Can not open file\r\"" + target +
+               "\": Permission denied\rThe existing file is unchanged.";
+    };
+    EXPECT_EQ(Ui.Errors.Messages, (Strings{refused(wav), refused(mp3), refused(mp3)}));
+    EXPECT_TRUE(Ui.Messages.Boxes.empty());
+    EXPECT_TRUE(Document.modified);
+    EXPECT_EQ(ReadWholeFile(wav), old);
+    EXPECT_EQ(ReadWholeFile(mp3), old);
+    EXPECT_EQ(Listing(Dir.Path()), (Strings{"locked.mp3", "locked.wav", "~we1.tmp"}));
+}
+
 TEST_F(SaveOperations, FailedRenameIsAFailedSave) {
     Load(1, LcgNoise(1000, 1, 20000));
     const std::string target = Dir.File("folder.wav");

@@ -33,7 +33,11 @@ template <typename Save> int RunSaveAs(mode_t mask, Save save) {
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(90);
         umask(mask);
-        _exit(save());
+        try {
+            _exit(save());
+        } catch (...) {
+            _exit(91);
+        }
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -162,8 +166,8 @@ TEST(TSaveTarget, MissingFolderIsAClearOpenError) {
         TSaveTarget save(target);
         FAIL() << "created a file in a missing folder";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + target + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Can not open file\r\"" + target +
+                                             "\": No such file or directory\rNo file was created.");
     }
 }
 
@@ -187,22 +191,58 @@ TEST(TSaveTarget, FailedRenameIsAClearWriteErrorAndLeavesNothing) {
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"folder.wav"});
 }
 
-TEST(TSaveTarget, PermissionsComeAfterWritingSoThatNoMaskOrReadOnlyTargetStopsTheSave) {
+TEST(TSaveTarget, PermissionsComeAfterWritingSoThatNoMaskStopsTheSave) {
     TempDir dir;
+    chown(dir.Path().c_str(), 65534, 65534);
+    const std::string fresh = dir.File("fresh.wav");
+    // A mask without the owner's write permission, as some locked-down desktops set.
+    EXPECT_EQ(RunSaveAs(0277, [&] { return SaveInChild(fresh, NewBytes); }), 0);
+    EXPECT_EQ(ReadWholeFile(fresh), NewBytes);
+    EXPECT_EQ(ModeOf(fresh), 0400u);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"fresh.wav"});
+}
+
+TEST(TSaveTarget, ATargetItsUserMayNotWriteIsLeftAsItIs) {
+    TempDir dir;
+    // The folder is the user's, so only the file's own permissions protect it.
     chown(dir.Path().c_str(), 65534, 65534);
     const std::string readOnly = dir.File("read-only.wav");
     WriteWholeFile(readOnly, OldBytes);
     chown(readOnly.c_str(), 65534, 65534);
     chmod(readOnly.c_str(), 0444);
-    const std::string fresh = dir.File("fresh.wav");
-    // A mask without the owner's write permission, as some locked-down desktops set.
-    for (const std::string& target : {readOnly, fresh})
-        EXPECT_EQ(RunSaveAs(0277, [&] { return SaveInChild(target, NewBytes); }), 0) << target;
-    EXPECT_EQ(ReadWholeFile(readOnly), NewBytes);
+    const std::string linked = dir.File("link.wav");
+    fs::create_symlink(readOnly, linked);
+    for (const std::string& target : {readOnly, linked}) {
+        const std::string expected = "Can not open file\r\"" + target +
+                                     "\": Permission denied\rThe existing file is unchanged.";
+        EXPECT_EQ(RunSaveAs(022,
+                            [&] {
+                                try {
+                                    TSaveTarget save(target);
+                                    return 1;
+                                } catch (const EFOpenError& e) {
+                                    return e.what() == expected ? 0 : 2;
+                                }
+                            }),
+                  0)
+            << target;
+    }
+    EXPECT_EQ(ReadWholeFile(readOnly), OldBytes);
     EXPECT_EQ(ModeOf(readOnly), 0444u);
-    EXPECT_EQ(ReadWholeFile(fresh), NewBytes);
-    EXPECT_EQ(ModeOf(fresh), 0400u);
-    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"fresh.wav", "read-only.wav"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"link.wav", "read-only.wav"}));
+}
+
+TEST(TSaveTarget, RootReplacesAReadOnlyTarget) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may write any file";
+    TempDir dir;
+    const std::string target = dir.File("read-only.wav");
+    WriteWholeFile(target, OldBytes);
+    chown(target.c_str(), 65534, 65534);
+    chmod(target.c_str(), 0444);
+    EXPECT_EQ(SaveInChild(target, NewBytes), 0);
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
+    EXPECT_EQ(ModeOf(target), 0444u);
 }
 
 TEST(TSaveTarget, ASaveWhoseProcessEndsBeforeTheCommitLeavesNothingBeside) {
@@ -210,6 +250,7 @@ TEST(TSaveTarget, ASaveWhoseProcessEndsBeforeTheCommitLeavesNothingBeside) {
     chown(dir.Path().c_str(), 65534, 65534);
     const std::string target = dir.File("song.wav");
     WriteWholeFile(target, OldBytes);
+    chown(target.c_str(), 65534, 65534);
     for (const bool killed : {false, true}) {
         const int status = RunSaveAs(022, [&] {
             TSaveTarget save(target);
