@@ -1,6 +1,7 @@
 #include "TSaveTarget.h"
 
 #include "Exceptions.h"
+#include "SyscallFaults.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,13 @@ mode_t ModeOf(const std::string& path) {
 const std::vector<uint8_t> OldBytes = {'o', 'l', 'd'};
 const std::vector<uint8_t> NewBytes = {'n', 'e', 'w', '!'};
 
-/// Runs `save` in a child process, as the user "nobody" when this process is root (so that
-/// permissions bind), with the file-creation mask `mask`; the child's exit status, or −signal.
-template <typename Save> int RunSaveAs(mode_t mask, Save save) {
+/// The exit status of a child that could not inject its fault.
+constexpr int NoFault = 77;
+
+/// Runs `save` in a child process; the child's exit status, or −signal.
+template <typename Save> int RunInChild(Save save) {
     const pid_t child = fork();
     if (child == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(90);
-        umask(mask);
         try {
             _exit(save());
         } catch (...) {
@@ -42,6 +42,39 @@ template <typename Save> int RunSaveAs(mode_t mask, Save save) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+/// Runs `save` in a child process, as the user "nobody" when this process is root (so that
+/// permissions bind), with the file-creation mask `mask`; the child's exit status, or −signal.
+template <typename Save> int RunSaveAs(mode_t mask, Save save) {
+    return RunInChild([&] {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 90;
+        umask(mask);
+        return save();
+    });
+}
+
+/// Saves `bytes` to `target` in this process; false when the save failed.
+bool SaveHere(const std::string& target, const std::vector<uint8_t>& bytes) {
+    try {
+        TSaveTarget save(target);
+        WriteWholeFile(save.NewName(), bytes);
+        save.Commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+/// The entries of `folder` with the shape of a save's hidden new file for `name`.
+std::vector<std::string> HiddenFilesOf(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const std::string& entry : Listing(folder))
+        if (entry.size() == name.size() + 12 && entry.starts_with("." + name + ".") &&
+            entry.ends_with(".tmp"))
+            found.push_back(entry);
+    return found;
 }
 
 /// Saves `bytes` through a save target in the child: 0 when written and committed.
@@ -265,4 +298,149 @@ TEST(TSaveTarget, ASaveWhoseProcessEndsBeforeTheCommitLeavesNothingBeside) {
         EXPECT_EQ(ReadWholeFile(target), OldBytes);
         EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"song.wav"}) << killed;
     }
+}
+
+TEST(TSaveTarget, WithoutNamelessFilesTheSaveGoesThroughAHiddenFile) {
+    TempDir dir;
+    const std::string target = dir.File("song.wav");
+    WriteWholeFile(target, OldBytes);
+    chmod(target.c_str(), 0640);
+    const int status = RunInChild([&] {
+        if (!SyscallFaults::RefuseNamelessFiles())
+            return NoFault;
+        TSaveTarget save(target);
+        if (save.NewName().starts_with("/proc/") ||
+            Listing(dir.Path()) !=
+                std::vector<std::string>{"." + save.NewName().substr(dir.Path().size() + 2),
+                                         "song.wav"})
+            return 1;
+        WriteWholeFile(save.NewName(), NewBytes);
+        save.Commit();
+        return 0;
+    });
+    if (status == NoFault)
+        GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"song.wav"});
+}
+
+// A save that ends before its rename may leave its new file under the hidden name: always where
+// the file system has no nameless files, and between the link and the rename where it has.
+TEST(TSaveTarget, LeftoversOfSavesEndedBeforeTheRenameGoWithTheNextSaveIntoTheFolder) {
+    struct Case {
+        bool Nameless;
+        bool KilledAtRename; ///< else killed while writing
+        std::vector<uint8_t> LeftOver;
+    };
+    for (const Case& c :
+         {Case{false, false, NewBytes}, Case{false, true, NewBytes}, Case{true, true, NewBytes}}) {
+        SCOPED_TRACE(std::string(c.Nameless ? "nameless" : "hidden") +
+                     (c.KilledAtRename ? ", killed at the rename" : ", killed while writing"));
+        TempDir dir;
+        const std::string target = dir.File("song.wav");
+        WriteWholeFile(target, OldBytes);
+        const int status = RunInChild([&] {
+            if (!c.Nameless && !SyscallFaults::RefuseNamelessFiles())
+                return NoFault;
+            TSaveTarget save(target);
+            WriteWholeFile(save.NewName(), NewBytes);
+            if (!c.KilledAtRename)
+                raise(SIGKILL);
+            if (!SyscallFaults::KillAtRename())
+                return NoFault;
+            save.Commit();
+            return 0;
+        });
+        if (status == NoFault)
+            GTEST_SKIP() << "no seccomp filters here";
+        EXPECT_EQ(status, c.KilledAtRename ? -SIGSYS : -SIGKILL);
+        EXPECT_EQ(ReadWholeFile(target), OldBytes);
+        const std::vector<std::string> left = HiddenFilesOf(dir.Path(), "song.wav");
+        ASSERT_EQ(left.size(), 1u) << testing::PrintToString(Listing(dir.Path()));
+        EXPECT_EQ(ReadWholeFile(dir.File(left[0])), c.LeftOver);
+        ASSERT_TRUE(SaveHere(dir.File("other.mp3"), NewBytes));
+        EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.mp3", "song.wav"}));
+        EXPECT_EQ(ReadWholeFile(target), OldBytes);
+    }
+}
+
+TEST(TSaveTarget, TheHiddenFileOfARunningSaveStays) {
+    TempDir dir;
+    const std::string target = dir.File("song.wav");
+    WriteWholeFile(target, OldBytes);
+    int created[2], proceed[2];
+    ASSERT_EQ(pipe(created), 0);
+    ASSERT_EQ(pipe(proceed), 0);
+    char byte = 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(created[0]);
+        close(proceed[1]);
+        if (!SyscallFaults::RefuseNamelessFiles())
+            _exit(NoFault);
+        try {
+            TSaveTarget save(target);
+            WriteWholeFile(save.NewName(), NewBytes);
+            // The parent saves into the folder while this save is still running.
+            if (write(created[1], &byte, 1) != 1 || read(proceed[0], &byte, 1) != 1)
+                _exit(2);
+            save.Commit();
+            _exit(0);
+        } catch (...) {
+            _exit(3);
+        }
+    }
+    close(created[1]);
+    close(proceed[0]);
+    if (read(created[0], &byte, 1) == 1) {
+        const std::vector<std::string> running = HiddenFilesOf(dir.Path(), "song.wav");
+        EXPECT_EQ(running.size(), 1u);
+        EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+        EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), running);
+    }
+    EXPECT_EQ(write(proceed[1], &byte, 1), 1);
+    close(created[0]);
+    close(proceed[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NoFault)
+        GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.wav", "song.wav"}));
+}
+
+TEST(TSaveTarget, OnlyTheNewFilesOwnPatternIsCleanedUp) {
+    TempDir dir;
+    const std::vector<std::string> leftovers = {".song.wav.ABC123.tmp", ".x.Zz09aB.tmp",
+                                                ". .000000.tmp"};
+    const std::vector<std::string> others = {
+        ".song.wav.ABC12.tmp",      // five unique characters
+        ".song.wav.ABC1234.tmp",    // seven
+        ".song.wav.AB-DEF.tmp",     // not a letter or digit
+        "song.wav.ABCDEF.tmp",      // not hidden
+        ".song.wav.ABCDEF.tmp.bak", // another ending
+        "..ABCDEF.tmp",             // no name
+        ".song.wavXABCDEF.tmp",     // no dot before the unique characters
+        "song.wav"};
+    for (const auto& name : leftovers)
+        WriteWholeFile(dir.File(name), OldBytes);
+    for (const auto& name : others)
+        WriteWholeFile(dir.File(name), OldBytes);
+    // Only regular files: a folder and a symbolic link of the shape stay.
+    fs::create_directory(dir.File(".folder.ABCDEF.tmp"));
+    fs::create_symlink(dir.File(".song.wav.ABC123.tmp"), dir.File(".link.ABCDEF.tmp"));
+    std::vector<std::string> kept = others;
+    kept.insert(kept.end(), {".folder.ABCDEF.tmp", ".link.ABCDEF.tmp", "new.wav"});
+    if (geteuid() == 0) {
+        // Another user's file is that user's business.
+        WriteWholeFile(dir.File(".theirs.ABCDEF.tmp"), OldBytes);
+        chown(dir.File(".theirs.ABCDEF.tmp").c_str(), 65534, 65534);
+        kept.push_back(".theirs.ABCDEF.tmp");
+    }
+    std::sort(kept.begin(), kept.end());
+    ASSERT_TRUE(SaveHere(dir.File("new.wav"), NewBytes));
+    EXPECT_EQ(Listing(dir.Path()), kept);
 }
