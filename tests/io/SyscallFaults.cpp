@@ -1,6 +1,7 @@
 #include "SyscallFaults.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +53,31 @@ bool Install(const std::vector<sock_filter>& program) {
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &compiled) == 0;
 }
 
+/// Installs a filter that takes `action` at every rename.
+bool InstallAtRename(uint32_t action) {
+    std::vector<sock_filter> program = {Load(NumberOffset)};
+    for (const uint32_t call : {
+#ifdef __NR_rename
+             uint32_t(__NR_rename),
+#endif
+             uint32_t(__NR_renameat), uint32_t(__NR_renameat2)}) {
+        program.push_back(SkipUnless(call, 1));
+        program.push_back(Return(action));
+    }
+    program.push_back(Return(SECCOMP_RET_ALLOW));
+    return Install(program);
+}
+
+int AnnounceDescriptor = -1;
+int ResumeDescriptor = -1;
+
+void AnnounceWaitAndEnd(int) {
+    char byte = 0;
+    if (write(AnnounceDescriptor, &byte, 1) == 1 && read(ResumeDescriptor, &byte, 1) == 1)
+        _exit(0);
+    _exit(1);
+}
+
 } // namespace
 
 bool SyscallFaults::RefuseNamelessFiles() {
@@ -67,15 +94,13 @@ bool SyscallFaults::RefuseNamelessFiles() {
 }
 
 bool SyscallFaults::KillAtRename() {
-    std::vector<sock_filter> program = {Load(NumberOffset)};
-    for (const uint32_t call : {
-#ifdef __NR_rename
-             uint32_t(__NR_rename),
-#endif
-             uint32_t(__NR_renameat), uint32_t(__NR_renameat2)}) {
-        program.push_back(SkipUnless(call, 1));
-        program.push_back(Return(SECCOMP_RET_KILL_PROCESS));
-    }
-    program.push_back(Return(SECCOMP_RET_ALLOW));
-    return Install(program);
+    return InstallAtRename(SECCOMP_RET_KILL_PROCESS);
+}
+
+bool SyscallFaults::PauseAtRename(int announce, int resume) {
+    AnnounceDescriptor = announce;
+    ResumeDescriptor = resume;
+    struct sigaction action {};
+    action.sa_handler = AnnounceWaitAndEnd;
+    return sigaction(SIGSYS, &action, nullptr) == 0 && InstallAtRename(SECCOMP_RET_TRAP);
 }

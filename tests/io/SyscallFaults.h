@@ -11,4 +11,8 @@ public:
     static bool RefuseNamelessFiles();
     /// Ends the process with SIGSYS at its first rename, as a kill would just before it.
     static bool KillAtRename();
+    /// At its first rename the process writes a byte to the descriptor `announce`, waits for one
+    /// from `resume` and then ends with status 0, without renaming: a save paused between the
+    /// link and the rename, as long as the test wants.
+    static bool PauseAtRename(int announce, int resume);
 };

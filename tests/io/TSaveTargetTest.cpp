@@ -366,50 +366,95 @@ TEST(TSaveTarget, LeftoversOfSavesEndedBeforeTheRenameGoWithTheNextSaveIntoTheFo
     }
 }
 
+/// Runs `save` in a child that installs no fault itself; while the child waits at a point of its
+/// own choice, `whileRunning` runs here. `save` gets the descriptors to announce the point on and
+/// to wait for the resumption on. The child's exit status, or −signal.
+template <typename Save, typename WhileRunning>
+int RunPaused(Save save, WhileRunning whileRunning) {
+    int announce[2], resume[2];
+    if (pipe(announce) != 0 || pipe(resume) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(announce[0]);
+        close(resume[1]);
+        try {
+            _exit(save(announce[1], resume[0]));
+        } catch (...) {
+            _exit(91);
+        }
+    }
+    close(announce[1]);
+    close(resume[0]);
+    char byte = 0;
+    if (read(announce[0], &byte, 1) == 1)
+        whileRunning();
+    const bool resumed = write(resume[1], &byte, 1) == 1;
+    close(announce[0]);
+    close(resume[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !resumed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 TEST(TSaveTarget, TheHiddenFileOfARunningSaveStays) {
     TempDir dir;
     const std::string target = dir.File("song.wav");
     WriteWholeFile(target, OldBytes);
-    int created[2], proceed[2];
-    ASSERT_EQ(pipe(created), 0);
-    ASSERT_EQ(pipe(proceed), 0);
-    char byte = 0;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(created[0]);
-        close(proceed[1]);
-        if (!SyscallFaults::RefuseNamelessFiles())
-            _exit(NoFault);
-        try {
+    const int status = RunPaused(
+        [&](int announce, int resume) {
+            if (!SyscallFaults::RefuseNamelessFiles())
+                return NoFault;
             TSaveTarget save(target);
             WriteWholeFile(save.NewName(), NewBytes);
-            // The parent saves into the folder while this save is still running.
-            if (write(created[1], &byte, 1) != 1 || read(proceed[0], &byte, 1) != 1)
-                _exit(2);
+            char byte = 0;
+            if (write(announce, &byte, 1) != 1 || read(resume, &byte, 1) != 1)
+                return 2;
             save.Commit();
-            _exit(0);
-        } catch (...) {
-            _exit(3);
-        }
-    }
-    close(created[1]);
-    close(proceed[0]);
-    if (read(created[0], &byte, 1) == 1) {
-        const std::vector<std::string> running = HiddenFilesOf(dir.Path(), "song.wav");
-        EXPECT_EQ(running.size(), 1u);
-        EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
-        EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), running);
-    }
-    EXPECT_EQ(write(proceed[1], &byte, 1), 1);
-    close(created[0]);
-    close(proceed[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == NoFault)
+            return 0;
+        },
+        [&] {
+            const std::vector<std::string> running = HiddenFilesOf(dir.Path(), "song.wav");
+            EXPECT_EQ(running.size(), 1u);
+            EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+            EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), running);
+        });
+    if (status == NoFault)
         GTEST_SKIP() << "no seccomp filters here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadWholeFile(target), NewBytes);
     EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.wav", "song.wav"}));
+}
+
+TEST(TSaveTarget, TheLinkedFileOfASaveBetweenLinkAndRenameStaysWhileItRuns) {
+    TempDir dir;
+    const std::string target = dir.File("song.wav");
+    WriteWholeFile(target, OldBytes);
+    const int status = RunPaused(
+        [&](int announce, int resume) {
+            if (!SyscallFaults::PauseAtRename(announce, resume))
+                return NoFault;
+            TSaveTarget save(target);
+            WriteWholeFile(save.NewName(), NewBytes);
+            save.Commit();
+            return 2;
+        },
+        [&] {
+            const std::vector<std::string> linked = HiddenFilesOf(dir.Path(), "song.wav");
+            ASSERT_EQ(linked.size(), 1u);
+            EXPECT_EQ(ReadWholeFile(dir.File(linked[0])), NewBytes);
+            EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+            EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), linked);
+        });
+    if (status == NoFault)
+        GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
+    // The save ended there; its file is now a leftover that the next save removes.
+    EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav").size(), 1u);
+    EXPECT_TRUE(SaveHere(dir.File("third.wav"), NewBytes));
+    EXPECT_EQ(Listing(dir.Path()),
+              (std::vector<std::string>{"other.wav", "song.wav", "third.wav"}));
+    EXPECT_EQ(ReadWholeFile(target), OldBytes);
 }
 
 TEST(TSaveTarget, OnlyTheNewFilesOwnPatternIsCleanedUp) {
