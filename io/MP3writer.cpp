@@ -1,6 +1,7 @@
 #include "MP3writer.h"
 
 #include "Exceptions.h"
+#include "FileFailureText.h"
 #include "MainThreadDispatcher.h"
 
 #include <cerrno>
@@ -93,10 +94,11 @@ bool MP3writer::WriteVbrHeader() {
 
 bool MP3writer::Fail(uint32_t code) {
     Release();
-    std::string text = "Data write error! " + std::to_string(code);
-    if (FileError != 0)
-        text += "\r\"" + ShownName + "\": " + std::strerror(FileError);
-    ShowOnMainThread(ShowError, text);
+    // A failure of the file leaves the encoder's result at 0, which tells the user nothing: the
+    // file and the system's reason do.
+    ShowOnMainThread(ShowError, FileError != 0
+                                    ? FileFailureText("Data write error!", ShownName, FileError)
+                                    : "Data write error! " + std::to_string(code));
     return false;
 }
 

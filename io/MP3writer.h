@@ -15,10 +15,11 @@ using TShowError = std::function<void(const std::string& text)>;
 
 /// Writes one MP3 file from 16-bit PCM: Create → Encode per chunk → Close.
 ///
-/// Lives for one save on the save operation's thread. Its two failure messages ("Error opening
-/// encoding stream " and "Data write error! ", each followed by the encoder's result code; a
-/// failure of the file adds, after a carriage return, the file's name and the system's reason) go
-/// to `showError` on the main thread, and the writer waits until they are closed. After any failure
+/// Lives for one save on the save operation's thread. Its failure messages go to `showError` on
+/// the main thread, and the writer waits until they are closed: "Error opening encoding stream "
+/// or "Data write error! " followed by the encoder's result code when the encoder fails, and
+/// "Data write error!" with, after a carriage return, the file's name and the system's reason
+/// when the file fails. After any failure
 /// the writer has released the encoder and the file, `Encode` returns −1 and `Close` false; the
 /// caller then discards the file. A writer destroyed without a successful `Close` releases
 /// everything without finishing the file.

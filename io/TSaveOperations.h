@@ -14,9 +14,10 @@ class Twavefile;
 /// format with the dialog that the target's extension calls for (".mp3" or ".wav", in any case),
 /// and run the operation; they return when it has ended. The workers run on the operation's thread.
 /// A save writes a new file beside the target and renames it over the target only when everything
-/// succeeded, so a failed save leaves an existing target as it was and no partial file behind; the
-/// document keeps reading its own temporary files, so saving over its source file is safe. Only
-/// `savefile` marks the document saved.
+/// succeeded, so a failed save leaves an existing target as it was and no partial file behind (see
+/// TSaveTarget, which also refuses a target that its user may not write); the document keeps
+/// reading its own temporary files, so saving over its source file is safe. Only `savefile` marks
+/// the document saved.
 class TSaveOperations {
 public:
     /// Registers both workers with the worker table. Called at program start and by tests.

@@ -1,9 +1,11 @@
 #include "TSaveTarget.h"
 
 #include "Exceptions.h"
-#include "TempFile.h"
+#include "FileFailureText.h"
+#include "HeldTempFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +63,32 @@ std::string FolderOf(const std::string& finalName) {
     return folder.empty() ? std::string(".") : folder;
 }
 
+/// The characters after the prefix of a new file's name: the six unique ones and ".tmp".
+constexpr size_t NewFileEnding = 10;
+
+/// True for a name that a save gives its new file: ".<name>.XXXXXX.tmp", where the six unique
+/// characters are letters and digits.
+bool IsNewFileName(const std::string& name) {
+    constexpr size_t Shortest = 2 + 1 + NewFileEnding; // ".", a name of one character, "."
+    if (name.size() < Shortest || name.front() != '.' || !name.ends_with(".tmp") ||
+        name[name.size() - NewFileEnding - 1] != '.')
+        return false;
+    const size_t unique = name.size() - NewFileEnding;
+    return std::all_of(name.begin() + ptrdiff_t(unique), name.begin() + ptrdiff_t(unique + 6),
+                       [](char c) { return std::isalnum(uint8_t(c)) != 0; });
+}
+
+/// Removes from `folder` the new files of saves that ended before their rename (killed, or a
+/// power cut): files of the new files' pattern that no running save holds. A save holds its new
+/// file from before it has a name, so no time has to pass before its leftover may go.
+void RemoveLeftovers(const std::string& folder) {
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        if (IsNewFileName(entry->path().filename().string()))
+            HeldTempFile::RemoveIfUnheld(entry->path().string(), std::chrono::seconds(0));
+}
+
 /// Six random letters and digits for a unique file name.
 std::string RandomLetters() {
     static constexpr char Letters[] =
@@ -91,6 +120,11 @@ TSaveTarget::TSaveTarget(const std::string& targetName)
     , FinalFile(ResolveTarget(targetName)) {
     struct stat info {};
     TargetExisted = stat(FinalFile.c_str(), &info) == 0;
+    // The rename would replace a file that its user may not write (it needs only the folder's
+    // permission), so such a file is refused as writing it in place would be. Root may write
+    // anything.
+    if (TargetExisted && faccessat(AT_FDCWD, FinalFile.c_str(), W_OK, AT_EACCESS) != 0)
+        FailOpen(errno);
     CreateNewFile();
     // Only the owner writes the file until it is complete, whatever the file-creation mask says;
     // the target's permissions come with the commit.
@@ -99,27 +133,44 @@ TSaveTarget::TSaveTarget(const std::string& targetName)
 
 void TSaveTarget::CreateNewFile() {
     const std::string folder = FolderOf(FinalFile);
+    RemoveLeftovers(folder);
     // A file without a name needs /proc to be opened again by the writers.
     if (access("/proc/self/fd", F_OK) == 0) {
         Descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (Descriptor >= 0) {
+            // Held before the commit links it, so that a kill between the link and the rename
+            // leaves a file that the next save recognises. Nothing else can reach a file without
+            // a name, so where the file system has locks the lock is granted at once.
+            flock(Descriptor, LOCK_SH);
             Anonymous = true;
             NewFile = "/proc/self/fd/" + std::to_string(Descriptor);
             return;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw EFOpenError("Cannot create file \"" + TargetName + "\". " + std::strerror(errno));
+            FailOpen(errno);
     }
-    // A hidden name that shows which file it will become: ".<name>.XXXXXX.tmp".
+    CreateHiddenFile(folder);
+}
+
+void TSaveTarget::CreateHiddenFile(const std::string& folder) {
+    const std::string prefix = NewFilePrefix(std::filesystem::path(FinalFile).filename().string());
     try {
-        const UniqueTempFile created = OpenUniqueTempFile(
-            folder, NewFilePrefix(std::filesystem::path(FinalFile).filename().string()));
-        NewFile = created.Name;
-        Descriptor = created.Handle;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const HeldTempFile created = HeldTempFile::Create(folder, prefix);
+            // Another save's clean-up may have taken the file in the moment between its creation
+            // and its lock; then it has no name any more, and a new one is made.
+            struct stat info {};
+            if (fstat(created.Handle, &info) == 0 && info.st_nlink > 0) {
+                NewFile = created.Name;
+                Descriptor = created.Handle;
+                return;
+            }
+            close(created.Handle);
+        }
     } catch (const EOSError& e) {
-        throw EFOpenError("Cannot create file \"" + TargetName + "\". " +
-                          std::strerror(e.ErrorCode()));
+        FailOpen(e.ErrorCode());
     }
+    FailOpen(ENOENT);
 }
 
 TSaveTarget::~TSaveTarget() {
@@ -164,6 +215,11 @@ void TSaveTarget::Commit() {
     Finished = true;
     // The rename stands either way; a folder that cannot be synced is left to the file system.
     SyncFolder(FolderOf(FinalFile));
+}
+
+void TSaveTarget::FailOpen(int code) const {
+    throw EFOpenError(FileFailureText("Can not open file", TargetName, code) + "\r" +
+                      FailureOutcome());
 }
 
 void TSaveTarget::FailCommit(int code) {

@@ -5,17 +5,23 @@
 /// The file a save writes while it runs: a new file beside the target that replaces the target
 /// only when the save has succeeded.
 ///
-/// The constructor resolves a target that is a symbolic link to the file it names and creates a
-/// new empty file, readable and writable by its owner only, in that file's folder. Where the file
-/// system allows it the new file has no name until `Commit`, so a process that ends before then
-/// leaves nothing behind; elsewhere it is a hidden ".<name>.XXXXXX.tmp" beside the target. Writers
-/// open `NewName` and name the target in their messages. `Commit` gives the new file the old
-/// target's permissions (or, for a new target, those of a newly created file), makes it durable
-/// and renames it over the target; a target that is never committed keeps its old content, and
-/// the new file is removed when the object goes. Used by one thread.
+/// The constructor resolves a target that is a symbolic link to the file it names, refuses a
+/// target that exists and that its user may not write, and creates a new empty file, readable and
+/// writable by its owner only, in that file's folder. Where the file system allows it the new file
+/// has no name until `Commit`, so a process that ends before then leaves nothing behind; elsewhere
+/// it is a hidden ".<name>.XXXXXX.tmp" beside the target. The new file is held (see HeldTempFile)
+/// from its creation until the object goes, and every save first removes from its folder the
+/// files of that pattern that no running save holds: what saves ended before their rename left
+/// (killed, or between `Commit`'s link and rename). Writers open `NewName` and name the
+/// target in their messages. `Commit` gives the new file the old target's permissions (or, for a
+/// new target, those of a newly created file), makes it durable and renames it over the target; a
+/// target that is never committed keeps its old content, and the new file is removed when the
+/// object goes. Used by one thread.
 class TSaveTarget {
 public:
-    /// Raises EFOpenError naming the target when the new file cannot be created.
+    /// Raises EFOpenError with "Can not open file", the target, the reason and `FailureOutcome`
+    /// when the target exists and its user may not write it, or when the new file cannot be
+    /// created.
     explicit TSaveTarget(const std::string& targetName);
     ~TSaveTarget();
     TSaveTarget(const TSaveTarget&) = delete;
@@ -39,8 +45,11 @@ public:
 
 private:
     void CreateNewFile();
+    /// Creates the new file under a hidden name where the file system has no nameless files.
+    void CreateHiddenFile(const std::string& folder);
     /// Gives the anonymous new file a hidden name beside the target; the name, or "" with errno.
     std::string LinkNewFile() const;
+    [[noreturn]] void FailOpen(int code) const;
     [[noreturn]] void FailCommit(int code);
 
     std::string TargetName;

@@ -1,6 +1,7 @@
 #include "WAVWriter.h"
 
 #include "EMakerError.h"
+#include "FileFailureText.h"
 #include "FourCC.h"
 
 #include <algorithm>
@@ -199,8 +200,7 @@ void WAVWriter::Fail(const std::string& message) {
 }
 
 void WAVWriter::FailFile(const char* message, int code) {
-    const std::string name = "\"" + ShownName + "\"";
-    Fail(std::string(message) + "\r" + (code != 0 ? name + ": " + std::strerror(code) : name));
+    Fail(FileFailureText(message, ShownName, code));
 }
 
 void WAVWriter::Release() {

@@ -41,8 +41,9 @@ private:
     int Handle;
 };
 
-/// Deletes `path` when it is an old enough regular file of this user that no process holds.
-bool RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge) {
+} // namespace
+
+bool HeldTempFile::RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -60,8 +61,6 @@ bool RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge) {
         return false;
     return unlink(path.c_str()) == 0;
 }
-
-} // namespace
 
 HeldTempFile HeldTempFile::Create(const std::string& folder, const std::string& prefix) {
     const UniqueTempFile created = OpenUniqueTempFile(folder, prefix);

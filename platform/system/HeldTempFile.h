@@ -19,6 +19,10 @@ struct HeldTempFile {
     /// reason when the file cannot be created.
     static HeldTempFile Create(const std::string& folder, const std::string& prefix);
 
+    /// Deletes `path` when it is a regular file of this user that no process holds and that was
+    /// last written at least `minimumAge` ago; true when it did.
+    static bool RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge);
+
     /// Deletes the files "<folder>/<prefix>XXXXXX.tmp", for each of `prefixes`, of this user that
     /// no process holds and that were last written at least `minimumAge` ago; returns how many
     /// it deleted. The age spares a file that another instance has just made and not yet locked.

@@ -237,7 +237,7 @@ TEST_F(MP3writerTest, FullDiskWhileEncodingFails) {
     EXPECT_FALSE(WriteMp3("/dev/full", Harmonics(44100 * 20, 440, 44100, 2, 12000),
                           Cbr(5).EncoderConfig(44100, 2), messages));
     EXPECT_EQ(messages.shown, std::vector<std::string>{
-                                  "Data write error! 0\r\"/dev/full\": No space left on device"});
+                                  "Data write error!\r\"/dev/full\": No space left on device"});
 }
 
 TEST_F(MP3writerTest, FullDiskAtTheEndIsNoSuccess) {
@@ -245,7 +245,7 @@ TEST_F(MP3writerTest, FullDiskAtTheEndIsNoSuccess) {
     EXPECT_FALSE(WriteMp3("/dev/full", Harmonics(44100, 440, 44100, 2, 12000),
                           Cbr(5).EncoderConfig(44100, 2), messages));
     EXPECT_EQ(messages.shown, std::vector<std::string>{
-                                  "Data write error! 0\r\"/dev/full\": No space left on device"});
+                                  "Data write error!\r\"/dev/full\": No space left on device"});
 }
 
 TEST_F(MP3writerTest, MissingFolderRaisesOpenError) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,29 @@ std::vector<int16_t> Slice(const std::vector<int16_t>& samples, int32_t channels
                            int64_t end) {
     return {samples.begin() + start * channels, samples.begin() + end * channels};
 }
+
+/// A tmpfs of `bytes` mounted on `folder` while it lives; `Mounted` is false where this process
+/// may not mount.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, size_t bytes)
+        : Folder(folder) {
+        fs::create_directory(folder);
+        const std::string options = "size=" + std::to_string(bytes);
+        Mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (Mounted)
+            umount2(Folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted = false;
+
+private:
+    std::string Folder;
+};
 
 class SaveOperations : public testing::Test {
 protected:
@@ -348,12 +372,50 @@ TEST_F(SaveOperations, Mp3FailingHalfWayLeavesTheOldTarget) {
     }
     EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
     ASSERT_EQ(Ui.Messages.Boxes.size(), 1u);
-    EXPECT_EQ(Ui.Messages.Boxes[0].Text, "Data write error! 0\r\"" + target +
+    EXPECT_EQ(Ui.Messages.Boxes[0].Text, "Data write error!\r\"" + target +
                                              "\": File too large\rThe existing file is unchanged.");
     EXPECT_TRUE(Ui.Messages.Boxes[0].OnMainThread);
     EXPECT_TRUE(Ui.Errors.Messages.empty());
     EXPECT_EQ(Log.Events, (Strings{"loaded(0)", "ready(1)"}));
     EXPECT_EQ(Listing(Dir.Path()), (Strings{"old.mp3", "~we1.tmp"}));
+}
+
+TEST_F(SaveOperations, FullDiskNamesTheFileTheReasonAndTheOutcome) {
+    // Thirty seconds fill more than the disk holds in either format.
+    Load(2, LcgNoise(44100 * 30, 2, 20000));
+    const SmallDisk disk(Dir.File("stick"), 256 * 1024);
+    if (!disk.Mounted)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    Mpeg.Choice.Bitrate = 5;
+    struct Case {
+        const char* Name;
+        bool Exists;
+        const char* Message;
+    };
+    for (const Case& c :
+         {Case{"old.mp3", true, "Data write error!"}, Case{"new.mp3", false, "Data write error!"},
+          Case{"old.wav", true, "Failed to write data to file"},
+          Case{"new.wav", false, "Failed to write data to file"}}) {
+        const std::string target = Dir.File(std::string("stick/") + c.Name);
+        if (c.Exists)
+            WriteWholeFile(target, {'o', 'l', 'd'});
+        ASSERT_TRUE(TSaveOperations::saverange(Document, target, 0, 44100 * 30));
+        Strings shown = Ui.Errors.Messages;
+        for (const auto& box : Ui.Messages.Boxes)
+            shown.push_back(box.Text);
+        EXPECT_EQ(shown,
+                  Strings{std::string(c.Message) + "\r\"" + target +
+                          "\": No space left on device\r" +
+                          (c.Exists ? "The existing file is unchanged." : "No file was created.")});
+        if (c.Exists)
+            EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(Listing(Dir.File("stick")), c.Exists ? Strings{c.Name} : Strings{}) << c.Name;
+        if (c.Exists)
+            fs::remove(target);
+        Ui.Errors.Messages.clear();
+        Ui.Messages.Boxes.clear();
+    }
+    EXPECT_TRUE(Document.modified);
 }
 
 TEST_F(SaveOperations, FailingNewFileIsNamedAndLeavesNothing) {
@@ -376,6 +438,47 @@ TEST_F(SaveOperations, FailingNewFileIsNamedAndLeavesNothing) {
         Ui.Errors.Messages.clear();
         Ui.Messages.Boxes.clear();
     }
+}
+
+// Permission bits do not stop root, so as root the case runs again in a child of this program
+// as the unprivileged user "nobody".
+TEST_F(SaveOperations, FileTheUserMayNotWriteIsLeftAsItIsAndTheDocumentStaysModified) {
+    const std::string self =
+        "SaveOperations.FileTheUserMayNotWriteIsLeftAsItIsAndTheDocumentStaysModified";
+    if (geteuid() == 0) {
+        if (!HaveProgram("setpriv"))
+            GTEST_SKIP() << "setpriv is needed to run this case without root's rights";
+        const std::string output =
+            RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                        fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + self});
+        EXPECT_NE(output.find("[       OK ] " + self), std::string::npos) << output;
+        return;
+    }
+    Load(2, LcgNoise(5000, 2, 20000), 44100, "locked.wav");
+    Mpeg.Choice.Bitrate = 5;
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const char* name : {"locked.wav", "locked.mp3"}) {
+        const std::string target = Dir.File(name);
+        WriteWholeFile(target, old);
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    }
+    const std::string wav = Dir.File("locked.wav");
+    const std::string mp3 = Dir.File("locked.mp3");
+    // Save (the document's own file) and Save As (any name) alike.
+    EXPECT_TRUE(TSaveOperations::savefile(Document));
+    EXPECT_TRUE(TSaveOperations::saverange(Document, mp3, 0, 5000));
+    Document.filename = mp3;
+    EXPECT_TRUE(TSaveOperations::savefile(Document));
+    const auto refused = [](const std::string& target) {
+        return "Can not open file\r\"" + target +
+               "\": Permission denied\rThe existing file is unchanged.";
+    };
+    EXPECT_EQ(Ui.Errors.Messages, (Strings{refused(wav), refused(mp3), refused(mp3)}));
+    EXPECT_TRUE(Ui.Messages.Boxes.empty());
+    EXPECT_TRUE(Document.modified);
+    EXPECT_EQ(ReadWholeFile(wav), old);
+    EXPECT_EQ(ReadWholeFile(mp3), old);
+    EXPECT_EQ(Listing(Dir.Path()), (Strings{"locked.mp3", "locked.wav", "~we1.tmp"}));
 }
 
 TEST_F(SaveOperations, FailedRenameIsAFailedSave) {

@@ -1,6 +1,7 @@
 #include "TSaveTarget.h"
 
 #include "Exceptions.h"
+#include "SyscallFaults.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +26,55 @@ mode_t ModeOf(const std::string& path) {
 const std::vector<uint8_t> OldBytes = {'o', 'l', 'd'};
 const std::vector<uint8_t> NewBytes = {'n', 'e', 'w', '!'};
 
-/// Runs `save` in a child process, as the user "nobody" when this process is root (so that
-/// permissions bind), with the file-creation mask `mask`; the child's exit status, or −signal.
-template <typename Save> int RunSaveAs(mode_t mask, Save save) {
+/// The exit status of a child that could not inject its fault.
+constexpr int NoFault = 77;
+
+/// Runs `save` in a child process; the child's exit status, or −signal.
+template <typename Save> int RunInChild(Save save) {
     const pid_t child = fork();
     if (child == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(90);
-        umask(mask);
-        _exit(save());
+        try {
+            _exit(save());
+        } catch (...) {
+            _exit(91);
+        }
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+/// Runs `save` in a child process, as the user "nobody" when this process is root (so that
+/// permissions bind), with the file-creation mask `mask`; the child's exit status, or −signal.
+template <typename Save> int RunSaveAs(mode_t mask, Save save) {
+    return RunInChild([&] {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 90;
+        umask(mask);
+        return save();
+    });
+}
+
+/// Saves `bytes` to `target` in this process; false when the save failed.
+bool SaveHere(const std::string& target, const std::vector<uint8_t>& bytes) {
+    try {
+        TSaveTarget save(target);
+        WriteWholeFile(save.NewName(), bytes);
+        save.Commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+/// The entries of `folder` with the shape of a save's hidden new file for `name`.
+std::vector<std::string> HiddenFilesOf(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const std::string& entry : Listing(folder))
+        if (entry.size() == name.size() + 12 && entry.starts_with("." + name + ".") &&
+            entry.ends_with(".tmp"))
+            found.push_back(entry);
+    return found;
 }
 
 /// Saves `bytes` through a save target in the child: 0 when written and committed.
@@ -162,8 +199,8 @@ TEST(TSaveTarget, MissingFolderIsAClearOpenError) {
         TSaveTarget save(target);
         FAIL() << "created a file in a missing folder";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + target + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Can not open file\r\"" + target +
+                                             "\": No such file or directory\rNo file was created.");
     }
 }
 
@@ -187,22 +224,58 @@ TEST(TSaveTarget, FailedRenameIsAClearWriteErrorAndLeavesNothing) {
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"folder.wav"});
 }
 
-TEST(TSaveTarget, PermissionsComeAfterWritingSoThatNoMaskOrReadOnlyTargetStopsTheSave) {
+TEST(TSaveTarget, PermissionsComeAfterWritingSoThatNoMaskStopsTheSave) {
     TempDir dir;
+    chown(dir.Path().c_str(), 65534, 65534);
+    const std::string fresh = dir.File("fresh.wav");
+    // A mask without the owner's write permission, as some locked-down desktops set.
+    EXPECT_EQ(RunSaveAs(0277, [&] { return SaveInChild(fresh, NewBytes); }), 0);
+    EXPECT_EQ(ReadWholeFile(fresh), NewBytes);
+    EXPECT_EQ(ModeOf(fresh), 0400u);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"fresh.wav"});
+}
+
+TEST(TSaveTarget, ATargetItsUserMayNotWriteIsLeftAsItIs) {
+    TempDir dir;
+    // The folder is the user's, so only the file's own permissions protect it.
     chown(dir.Path().c_str(), 65534, 65534);
     const std::string readOnly = dir.File("read-only.wav");
     WriteWholeFile(readOnly, OldBytes);
     chown(readOnly.c_str(), 65534, 65534);
     chmod(readOnly.c_str(), 0444);
-    const std::string fresh = dir.File("fresh.wav");
-    // A mask without the owner's write permission, as some locked-down desktops set.
-    for (const std::string& target : {readOnly, fresh})
-        EXPECT_EQ(RunSaveAs(0277, [&] { return SaveInChild(target, NewBytes); }), 0) << target;
-    EXPECT_EQ(ReadWholeFile(readOnly), NewBytes);
+    const std::string linked = dir.File("link.wav");
+    fs::create_symlink(readOnly, linked);
+    for (const std::string& target : {readOnly, linked}) {
+        const std::string expected = "Can not open file\r\"" + target +
+                                     "\": Permission denied\rThe existing file is unchanged.";
+        EXPECT_EQ(RunSaveAs(022,
+                            [&] {
+                                try {
+                                    TSaveTarget save(target);
+                                    return 1;
+                                } catch (const EFOpenError& e) {
+                                    return e.what() == expected ? 0 : 2;
+                                }
+                            }),
+                  0)
+            << target;
+    }
+    EXPECT_EQ(ReadWholeFile(readOnly), OldBytes);
     EXPECT_EQ(ModeOf(readOnly), 0444u);
-    EXPECT_EQ(ReadWholeFile(fresh), NewBytes);
-    EXPECT_EQ(ModeOf(fresh), 0400u);
-    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"fresh.wav", "read-only.wav"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"link.wav", "read-only.wav"}));
+}
+
+TEST(TSaveTarget, RootReplacesAReadOnlyTarget) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may write any file";
+    TempDir dir;
+    const std::string target = dir.File("read-only.wav");
+    WriteWholeFile(target, OldBytes);
+    chown(target.c_str(), 65534, 65534);
+    chmod(target.c_str(), 0444);
+    EXPECT_EQ(SaveInChild(target, NewBytes), 0);
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
+    EXPECT_EQ(ModeOf(target), 0444u);
 }
 
 TEST(TSaveTarget, ASaveWhoseProcessEndsBeforeTheCommitLeavesNothingBeside) {
@@ -210,6 +283,7 @@ TEST(TSaveTarget, ASaveWhoseProcessEndsBeforeTheCommitLeavesNothingBeside) {
     chown(dir.Path().c_str(), 65534, 65534);
     const std::string target = dir.File("song.wav");
     WriteWholeFile(target, OldBytes);
+    chown(target.c_str(), 65534, 65534);
     for (const bool killed : {false, true}) {
         const int status = RunSaveAs(022, [&] {
             TSaveTarget save(target);
@@ -224,4 +298,194 @@ TEST(TSaveTarget, ASaveWhoseProcessEndsBeforeTheCommitLeavesNothingBeside) {
         EXPECT_EQ(ReadWholeFile(target), OldBytes);
         EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"song.wav"}) << killed;
     }
+}
+
+TEST(TSaveTarget, WithoutNamelessFilesTheSaveGoesThroughAHiddenFile) {
+    TempDir dir;
+    const std::string target = dir.File("song.wav");
+    WriteWholeFile(target, OldBytes);
+    chmod(target.c_str(), 0640);
+    const int status = RunInChild([&] {
+        if (!SyscallFaults::RefuseNamelessFiles())
+            return NoFault;
+        TSaveTarget save(target);
+        if (save.NewName().starts_with("/proc/") ||
+            Listing(dir.Path()) !=
+                std::vector<std::string>{"." + save.NewName().substr(dir.Path().size() + 2),
+                                         "song.wav"})
+            return 1;
+        WriteWholeFile(save.NewName(), NewBytes);
+        save.Commit();
+        return 0;
+    });
+    if (status == NoFault)
+        GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"song.wav"});
+}
+
+// A save that ends before its rename may leave its new file under the hidden name: always where
+// the file system has no nameless files, and between the link and the rename where it has.
+TEST(TSaveTarget, LeftoversOfSavesEndedBeforeTheRenameGoWithTheNextSaveIntoTheFolder) {
+    struct Case {
+        bool Nameless;
+        bool KilledAtRename; ///< else killed while writing
+        std::vector<uint8_t> LeftOver;
+    };
+    for (const Case& c :
+         {Case{false, false, NewBytes}, Case{false, true, NewBytes}, Case{true, true, NewBytes}}) {
+        SCOPED_TRACE(std::string(c.Nameless ? "nameless" : "hidden") +
+                     (c.KilledAtRename ? ", killed at the rename" : ", killed while writing"));
+        TempDir dir;
+        const std::string target = dir.File("song.wav");
+        WriteWholeFile(target, OldBytes);
+        const int status = RunInChild([&] {
+            if (!c.Nameless && !SyscallFaults::RefuseNamelessFiles())
+                return NoFault;
+            TSaveTarget save(target);
+            WriteWholeFile(save.NewName(), NewBytes);
+            if (!c.KilledAtRename)
+                raise(SIGKILL);
+            if (!SyscallFaults::KillAtRename())
+                return NoFault;
+            save.Commit();
+            return 0;
+        });
+        if (status == NoFault)
+            GTEST_SKIP() << "no seccomp filters here";
+        EXPECT_EQ(status, c.KilledAtRename ? -SIGSYS : -SIGKILL);
+        EXPECT_EQ(ReadWholeFile(target), OldBytes);
+        const std::vector<std::string> left = HiddenFilesOf(dir.Path(), "song.wav");
+        ASSERT_EQ(left.size(), 1u) << testing::PrintToString(Listing(dir.Path()));
+        EXPECT_EQ(ReadWholeFile(dir.File(left[0])), c.LeftOver);
+        ASSERT_TRUE(SaveHere(dir.File("other.mp3"), NewBytes));
+        EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.mp3", "song.wav"}));
+        EXPECT_EQ(ReadWholeFile(target), OldBytes);
+    }
+}
+
+/// Runs `save` in a child that installs no fault itself; while the child waits at a point of its
+/// own choice, `whileRunning` runs here. `save` gets the descriptors to announce the point on and
+/// to wait for the resumption on. The child's exit status, or −signal.
+template <typename Save, typename WhileRunning>
+int RunPaused(Save save, WhileRunning whileRunning) {
+    int announce[2], resume[2];
+    if (pipe(announce) != 0 || pipe(resume) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(announce[0]);
+        close(resume[1]);
+        try {
+            _exit(save(announce[1], resume[0]));
+        } catch (...) {
+            _exit(91);
+        }
+    }
+    close(announce[1]);
+    close(resume[0]);
+    char byte = 0;
+    if (read(announce[0], &byte, 1) == 1)
+        whileRunning();
+    const bool resumed = write(resume[1], &byte, 1) == 1;
+    close(announce[0]);
+    close(resume[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !resumed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(TSaveTarget, TheHiddenFileOfARunningSaveStays) {
+    TempDir dir;
+    const std::string target = dir.File("song.wav");
+    WriteWholeFile(target, OldBytes);
+    const int status = RunPaused(
+        [&](int announce, int resume) {
+            if (!SyscallFaults::RefuseNamelessFiles())
+                return NoFault;
+            TSaveTarget save(target);
+            WriteWholeFile(save.NewName(), NewBytes);
+            char byte = 0;
+            if (write(announce, &byte, 1) != 1 || read(resume, &byte, 1) != 1)
+                return 2;
+            save.Commit();
+            return 0;
+        },
+        [&] {
+            const std::vector<std::string> running = HiddenFilesOf(dir.Path(), "song.wav");
+            EXPECT_EQ(running.size(), 1u);
+            EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+            EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), running);
+        });
+    if (status == NoFault)
+        GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.wav", "song.wav"}));
+}
+
+TEST(TSaveTarget, TheLinkedFileOfASaveBetweenLinkAndRenameStaysWhileItRuns) {
+    TempDir dir;
+    const std::string target = dir.File("song.wav");
+    WriteWholeFile(target, OldBytes);
+    const int status = RunPaused(
+        [&](int announce, int resume) {
+            if (!SyscallFaults::PauseAtRename(announce, resume))
+                return NoFault;
+            TSaveTarget save(target);
+            WriteWholeFile(save.NewName(), NewBytes);
+            save.Commit();
+            return 2;
+        },
+        [&] {
+            const std::vector<std::string> linked = HiddenFilesOf(dir.Path(), "song.wav");
+            ASSERT_EQ(linked.size(), 1u);
+            EXPECT_EQ(ReadWholeFile(dir.File(linked[0])), NewBytes);
+            EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+            EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), linked);
+        });
+    if (status == NoFault)
+        GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_EQ(status, 0);
+    // The save ended there; its file is now a leftover that the next save removes.
+    EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav").size(), 1u);
+    EXPECT_TRUE(SaveHere(dir.File("third.wav"), NewBytes));
+    EXPECT_EQ(Listing(dir.Path()),
+              (std::vector<std::string>{"other.wav", "song.wav", "third.wav"}));
+    EXPECT_EQ(ReadWholeFile(target), OldBytes);
+}
+
+TEST(TSaveTarget, OnlyTheNewFilesOwnPatternIsCleanedUp) {
+    TempDir dir;
+    const std::vector<std::string> leftovers = {".song.wav.ABC123.tmp", ".x.Zz09aB.tmp",
+                                                ". .000000.tmp"};
+    const std::vector<std::string> others = {
+        ".song.wav.ABC12.tmp",      // five unique characters
+        ".song.wav.ABC1234.tmp",    // seven
+        ".song.wav.AB-DEF.tmp",     // not a letter or digit
+        "song.wav.ABCDEF.tmp",      // not hidden
+        ".song.wav.ABCDEF.tmp.bak", // another ending
+        "..ABCDEF.tmp",             // no name
+        ".song.wavXABCDEF.tmp",     // no dot before the unique characters
+        "song.wav"};
+    for (const auto& name : leftovers)
+        WriteWholeFile(dir.File(name), OldBytes);
+    for (const auto& name : others)
+        WriteWholeFile(dir.File(name), OldBytes);
+    // Only regular files: a folder and a symbolic link of the shape stay.
+    fs::create_directory(dir.File(".folder.ABCDEF.tmp"));
+    fs::create_symlink(dir.File(".song.wav.ABC123.tmp"), dir.File(".link.ABCDEF.tmp"));
+    std::vector<std::string> kept = others;
+    kept.insert(kept.end(), {".folder.ABCDEF.tmp", ".link.ABCDEF.tmp", "new.wav"});
+    if (geteuid() == 0) {
+        // Another user's file is that user's business.
+        WriteWholeFile(dir.File(".theirs.ABCDEF.tmp"), OldBytes);
+        chown(dir.File(".theirs.ABCDEF.tmp").c_str(), 65534, 65534);
+        kept.push_back(".theirs.ABCDEF.tmp");
+    }
+    std::sort(kept.begin(), kept.end());
+    ASSERT_TRUE(SaveHere(dir.File("new.wav"), NewBytes));
+    EXPECT_EQ(Listing(dir.Path()), kept);
 }
