@@ -280,8 +280,9 @@ void TMDIChild::QueueCloseAfterSave() {
 }
 
 void TMDIChild::OnAction(bool canUndo, bool canRedo) {
-    TActionPairs::Enable(this, &Main, TActionRole::Undo, canUndo);
-    TActionPairs::Enable(this, &Main, TActionRole::Redo, canRedo);
+    TEditorForm* shown = DrivesSharedControls() ? &Main : nullptr;
+    TActionPairs::Enable(this, shown, TActionRole::Undo, canUndo);
+    TActionPairs::Enable(this, shown, TActionRole::Redo, canRedo);
 }
 
 void TMDIChild::onLoaded() {

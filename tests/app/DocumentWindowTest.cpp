@@ -424,6 +424,22 @@ TEST_F(DocumentWindow, AfterAnEditTheMainWindowShowsTheViewsSelection) {
     expectNoSelection("a cut");
 }
 
+TEST_F(DocumentWindow, AnEditInAWindowNotActiveLeavesTheMainWindowToTheActiveOne) {
+    TMDIChild* first = OpenRamp("a.wav");
+    Main().SelectAllAction->trigger();
+    TMDIChild* second = Open(MakeWav("b.wav", Ramp(4000, -8000, 8, 16000)));
+    ASSERT_NE(first, second);
+    ASSERT_EQ(Main().ActiveChild(), second);
+    first->InvertActionExecute();
+    Settle();
+    EXPECT_EQ(TableSamples(*first->document->table), Inverted(Original));
+    EXPECT_TRUE(first->FadeInAction->isEnabled());
+    EXPECT_FALSE(Main().sel->isChecked());
+    EXPECT_FALSE(Main().FadeInAction->isEnabled());
+    EXPECT_FALSE(Main().UndoAction->isEnabled());
+    EXPECT_EQ(Main().selstop->Text(), "    00:00.000");
+}
+
 TEST_F(DocumentWindow, WheelNotchesZoomOncePerNotch) {
     TMDIChild* child = OpenRamp("a.wav", 80000);
     const uint32_t full = child->view->visible;
