@@ -52,6 +52,11 @@ seed_version() {
     printf ' 4.1.0.1\r\n\n4.1' >"$1/blanks"
 }
 
+# A target writes its files into a folder of its own in its working directory, so it runs in a
+# scratch folder removed at the end; only its log and failing inputs go to the findings.
+scratch=$(mktemp -d "$BUILD/scratch.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
 failed=0
 for target in "${TARGETS[@]}"; do
     corpus=$BUILD/corpus/$target
@@ -64,8 +69,9 @@ for target in "${TARGETS[@]}"; do
         version) seed_version "$corpus" ;;
     esac
     echo "== fuzz_$target for ${SECONDS_EACH} s"
-    if ! (cd "$findings" && "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" \
-            -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 "$corpus" >"$findings/log" 2>&1); then
+    if ! (cd "$scratch" && "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" \
+            -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$findings/" \
+            "$corpus" >"$findings/log" 2>&1); then
         echo "fuzz_$target found a fault: see $findings/log"
         failed=1
     fi

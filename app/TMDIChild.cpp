@@ -259,6 +259,11 @@ void TMDIChild::onReady() {
     Panels[2]->setText(QString::fromStdString("Max. Amplitude: " + LevelText(document->leveldb)));
     Panels[3]->setText(QString::fromStdString("Duration: " + TimeOfDay(document->duration)));
     TActionPairs::Enable(this, &Main, TActionRole::Paste, AudioClipboard::Assigned());
+    // An operation may have changed the view's selection without an event (a cut drops it, a
+    // failed edit resets the view): the actions and the shared controls follow the view again.
+    applyselection(view->selected);
+    if (DrivesSharedControls())
+        ShowStateOnMain();
     if (view->closeaftersave)
         QueueCloseAfterSave();
 }
@@ -275,8 +280,9 @@ void TMDIChild::QueueCloseAfterSave() {
 }
 
 void TMDIChild::OnAction(bool canUndo, bool canRedo) {
-    TActionPairs::Enable(this, &Main, TActionRole::Undo, canUndo);
-    TActionPairs::Enable(this, &Main, TActionRole::Redo, canRedo);
+    TEditorForm* shown = DrivesSharedControls() ? &Main : nullptr;
+    TActionPairs::Enable(this, shown, TActionRole::Undo, canUndo);
+    TActionPairs::Enable(this, shown, TActionRole::Redo, canRedo);
 }
 
 void TMDIChild::onLoaded() {
@@ -371,6 +377,20 @@ void TMDIChild::ShowSelectionEdits() {
                                         TPositionText::FromFrame(*view, view->selectionstop));
 }
 
+void TMDIChild::ShowStateOnMain() {
+    TActionPairs::ShowActive(*this, Main);
+    TSharedControls& shared = Main.SharedControls();
+    shared.ShowCursor(view->cursorms);
+    shared.ShowSelected(view->selected);
+    if (DocumentReady())
+        ShowSelectionEdits();
+}
+
+bool TMDIChild::DrivesSharedControls() const {
+    // Detaching leaves the connection empty.
+    return bool(SharedConnections[0]);
+}
+
 void TMDIChild::WireSharedControls() {
     SharedConnections =
         Main.SharedControls().Wire(*this, {[this] { selClick(); }, [this] { PickStartSClick(); },
@@ -387,13 +407,9 @@ void TMDIChild::FormActivate() {
     for (TMDIChild* child : Main.Children())
         child->DetachSharedControls();
     Main.StopAll();
-    TActionPairs::ShowActive(*this, Main);
     updatecaption(windowTitle().toStdString());
-    Main.SharedControls().ShowCursor(view->cursorms);
-    Main.SharedControls().ShowSelected(view->selected);
+    ShowStateOnMain();
     WireSharedControls();
-    if (DocumentReady())
-        ShowSelectionEdits();
 }
 
 bool TMDIChild::FormCloseQuery() {

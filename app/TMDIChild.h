@@ -197,6 +197,11 @@ private:
     void ResetSelectionEdits();
     void ShowSelectionEdits();
     void ShowCursorPanel();
+    /// The main window's document actions, cursor display and selection controls show this
+    /// window's state.
+    void ShowStateOnMain();
+    /// True while the main window's shared controls belong to this window (it is the active one).
+    bool DrivesSharedControls() const;
     void WireSharedControls();
     void DetachSharedControls();
     void SetPlayState(bool isPlaying);

@@ -1,7 +1,11 @@
 #include "TsettingsForm.h"
+#include "Exceptions.h"
 #include "Guarded.h"
 #include "IFolderBrowser.h"
+#include "MessageDlg.h"
 #include "Settings.h"
+#include "TDataFile.h"
+#include "TempFile.h"
 #include "ViewColors.h"
 
 #include <QFileDialog>
@@ -10,6 +14,11 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TsettingsForm* settingsForm = nullptr;
 
@@ -21,6 +30,26 @@ std::string BrowseWithDialog(QWidget* parent, const std::string& title, const st
 }
 
 IFolderBrowser* InstalledBrowser = nullptr;
+
+/// Why no temporary file can be made in `folder`, or "" when one can: one is made there, named as
+/// the documents' sample files are, and deleted again.
+std::string FolderProblem(const std::string& folder) {
+    if (!folder.starts_with('/'))
+        return "it is not a full folder name (one that starts with \"/\")";
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "it does not exist" : std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return "it is not a folder";
+    try {
+        const UniqueTempFile probe = OpenUniqueTempFile(folder, TDataFile::SamplePrefix);
+        close(probe.Handle);
+        unlink(probe.Name.c_str());
+    } catch (const EOSError& error) {
+        return std::string("no file can be made in it (") + std::strerror(error.ErrorCode()) + ")";
+    }
+    return "";
+}
 } // namespace
 
 void TsettingsForm::SetFolderBrowser(IFolderBrowser* browser) {
@@ -53,7 +82,7 @@ TsettingsForm::TsettingsForm(QWidget* owner)
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
     Button1->setDefault(true);
-    BindModalResult(Button1, mrOk);
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     BindModalResult(Button2, mrCancel);
     SetFirstFocus(Button1);
 
@@ -112,6 +141,31 @@ void TsettingsForm::FormCreate() {
     waveColor->SetSelected(Settings.wavecolor);
 }
 
+void TsettingsForm::showEvent(QShowEvent* event) {
+    // Text typed and not confirmed with OK is not the folder in force.
+    tmpedit->setText(QString::fromStdString(Settings.tempfolder));
+    TModalDialog::showEvent(event);
+}
+
+void TsettingsForm::Button1Click() {
+    const std::string folder = tmpedit->text().toStdString();
+    if (folder == Settings.tempfolder || TakeFolder(folder))
+        done(mrOk);
+}
+
+bool TsettingsForm::TakeFolder(const std::string& folder) {
+    const std::string problem = FolderProblem(folder);
+    if (problem.empty()) {
+        Settings.tempfolder = folder;
+        return true;
+    }
+    tmpedit->setText(QString::fromStdString(Settings.tempfolder));
+    MessageDlg("The folder \"" + folder + "\" cannot hold temporary files: " + problem +
+                   ". The temporary folder stays \"" + Settings.tempfolder + "\".",
+               TMsgDlgType::mtError, mbOK);
+    return false;
+}
+
 void TsettingsForm::SpeedButton1Click() {
     const std::string title = "Select the folder for temporary files";
     const std::string folder = InstalledBrowser
@@ -120,7 +174,7 @@ void TsettingsForm::SpeedButton1Click() {
     if (folder.empty())
         return;
     tmpedit->setText(QString::fromStdString(folder));
-    Settings.tempfolder = folder;
+    TakeFolder(folder);
 }
 
 void TsettingsForm::backColorChange() {

@@ -13,11 +13,13 @@
 
 class IFolderBrowser;
 
-/// The settings dialog: the temporary folder and the waveform view's colours. Every change takes
-/// effect the moment the user makes it, in `Settings` and in the views' colour variables; OK and
-/// Cancel only close the dialog (Cancel undoes nothing). Text typed into tmpedit changes nothing:
-/// only the folder browser sets the folder. Created once, after the settings are loaded; its
-/// controls then always show the values in force.
+/// The settings dialog: the temporary folder and the waveform view's colours. A colour or a
+/// folder picked with the browser takes effect the moment the user picks it, in `Settings` and in
+/// the views' colour variables; Cancel undoes none of them. A folder typed into tmpedit takes
+/// effect with OK. A folder in which no temporary file can be made is refused with a message that
+/// names it and says why; the folder in force stays, the edit shows it again and the dialog stays
+/// open. Created once, after the settings are loaded; whenever it shows, its controls show the
+/// values in force.
 class TsettingsForm : public TModalDialog {
     Q_OBJECT
 
@@ -41,12 +43,20 @@ public:
     static void SetFolderBrowser(IFolderBrowser* browser);
 
     void FormCreate();
+    /// OK: applies a typed folder and closes, or refuses the folder and stays open.
+    void Button1Click();
     void SpeedButton1Click();
     void backColorChange();
     void scaleColorChange();
     void waveColorChange();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    /// Makes `folder` the temporary folder; when no temporary file can be made there, says so
+    /// instead, shows the folder in force again and returns false.
+    bool TakeFolder(const std::string& folder);
     QWidget* BuildSystemPage();
     QWidget* BuildColorsPage();
 };

@@ -3,6 +3,13 @@
 # each rate and its ratios to the vectorised loop's and to the sample-by-sample loop's (above 1 is
 # faster).
 set -euo pipefail
+# Every side reads the file from the page cache: the benchmarks make it on first use (one short
+# run of one of them does that here), and reading it once beforehand brings it into the cache.
+DATA=${BENCH_DIR:-/tmp}/largefile-1g.raw
+if [ ! -f "$DATA" ]; then
+    "$BUILD/bench/LargeFileBench" --benchmark_filter='^PlainPreadLoop/' >/dev/null 2>&1
+fi
+cat "$DATA" >/dev/null
 csv=$("$BUILD/bench/LargeFileBench" --benchmark_format=csv 2>/dev/null | grep '^"')
 # CSV: "name/…",iterations,real_time,cpu_time,time_unit,bytes_per_second,…
 echo "$csv" | awk -F, '

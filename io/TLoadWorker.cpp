@@ -19,9 +19,6 @@ std::atomic<int64_t> TLoadWorker::FileSizeLimit{TBASSDecoder::MaxFileSize};
 
 namespace {
 
-constexpr const char* BrokenText =
-    "Could not import audio file. Format not supported or file broken";
-
 void TakeResults(Twavefile& document, TBASSDecoder& decoder,
                  std::shared_ptr<const TDataFile> data) {
     const std::vector<std::string>& tags = decoder.Tags();
@@ -53,6 +50,10 @@ std::string CannotImport(const std::string& name, const std::string& reason) {
     return "Could not import audio file \"" + name + "\". " + reason;
 }
 
+std::string BrokenText(const std::string& name) {
+    return CannotImport(name, "Format not supported or file broken");
+}
+
 /// The message for a source that the system would not let us open.
 std::string OpenErrorText(const std::string& name, int error) {
     if (error == ENOENT || error == ENOTDIR)
@@ -70,7 +71,7 @@ std::string AccessProblem(const std::string& name) {
     if (stat(name.c_str(), &info) != 0)
         return OpenErrorText(name, errno);
     if (!S_ISREG(info.st_mode))
-        return BrokenText;
+        return BrokenText(name);
     const int handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
         return OpenErrorText(name, errno);
@@ -123,7 +124,8 @@ void TLoadWorker::loadworker(Twavefile& document) {
         if (decoder.Usable() && decoder.DecodeToFile())
             TakeResults(document, decoder, std::move(data));
         else
-            failure = decoder.TooLong() ? TooLongText(document.filename, decoder) : BrokenText;
+            failure = decoder.TooLong() ? TooLongText(document.filename, decoder)
+                                        : BrokenText(document.filename);
     }
     if (!failure.empty()) {
         data.reset();

@@ -11,7 +11,8 @@ class Twavefile;
 /// be imported gets the load failure message box, `loadfailed` and return value 0; the box says
 /// when the file was not found, could not be read for lack of permission, or is longer than a
 /// document can hold (with the longest length at its rate), and otherwise that the format is not
-/// supported or the file broken. The temporary file of a failed load is deleted at once.
+/// supported or the file broken; every one of them names the file. The temporary file of a failed
+/// load is deleted at once.
 class TLoadWorker {
 public:
     /// Enters `loadworker` in the worker table for `opload`. Called once at start.

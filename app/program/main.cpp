@@ -9,8 +9,20 @@
 
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    // Every argument after the program's name is a file to open, whatever it looks like: the
+    // toolkit is given the name alone and takes its options from the environment
+    // (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE, ...).
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i)
+        files.emplace_back(argv[i]);
+    char programName[] = "sondrix";
+    char* toolkitArguments[] = {argc > 0 ? argv[0] : programName, nullptr};
+    int toolkitCount = 1;
+    QApplication application(toolkitCount, toolkitArguments);
     // The taskbar progress names the program by its desktop entry.
     QGuiApplication::setDesktopFileName("sondrix");
     MainThreadDispatcher::SetMainThread();
@@ -19,9 +31,6 @@ int main(int argc, char** argv) {
     StructuralEdits::Register();
     SampleEdits::Register();
     TSaveOperations::Register();
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i)
-        files.emplace_back(argv[i]);
     TProgram program(std::move(files));
     return program.Run();
 }

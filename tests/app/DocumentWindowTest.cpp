@@ -376,6 +376,70 @@ TEST_F(DocumentWindow, CutLongerThanTheViewKeepsTheViewInsideTheDocument) {
     EXPECT_TRUE(Main().PasteAction->isEnabled());
 }
 
+TEST_F(DocumentWindow, AfterAnEditTheMainWindowShowsTheViewsSelection) {
+    TMDIChild* child = OpenRamp("a.wav", 80000);
+    const std::vector<QAction*> selectionActions = {
+        Main().CutAction,          Main().CopyAction,   Main().DeleteAction,
+        Main().SaveSelectedAction, Main().FadeInAction, Main().FadeOutAction,
+        child->CutAction,          child->FadeInAction, child->FadeOutAction};
+    const auto expectNoSelection = [&](const char* after) {
+        EXPECT_FALSE(child->view->selected) << after;
+        EXPECT_FALSE(Main().sel->isChecked()) << after;
+        for (QAction* action : selectionActions)
+            EXPECT_FALSE(action->isEnabled())
+                << after << ": " << action->objectName().toStdString();
+    };
+    const auto selectAll = [&] {
+        Main().SelectAllAction->trigger();
+        ASSERT_TRUE(child->view->selected);
+        ASSERT_TRUE(Main().sel->isChecked());
+        ASSERT_TRUE(Main().FadeInAction->isEnabled());
+    };
+
+    // A fade whose result file cannot be made (the temporary "folder" is a file) fails, and the
+    // view starts again without a selection; so does the main window.
+    selectAll();
+    const std::string folder = Settings.tempfolder;
+    Settings.tempfolder = child->document->filename + "/";
+    TMessageDlgRecorder dialogs;
+    Main().FadeInAction->trigger();
+    Settings.tempfolder = folder;
+    Settle();
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Type, TMsgDlgType::mtError);
+    expectNoSelection("a failed fade");
+    EXPECT_EQ(Main().selstart->Text(), "    00:00.000");
+    EXPECT_EQ(Main().selstop->Text(), "    00:00.000");
+    // Fade In is off, so it neither runs nor says anything.
+    Main().FadeInAction->trigger();
+    EXPECT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(TableSamples(*child->document->table), Original);
+
+    // A cut that succeeds takes the selection with it.
+    selectAll();
+    child->view->SetSelectionFrames(100, 200, true);
+    Main().CutAction->trigger();
+    Settle();
+    EXPECT_EQ(child->document->frames, 80000u - 100u);
+    expectNoSelection("a cut");
+}
+
+TEST_F(DocumentWindow, AnEditInAWindowNotActiveLeavesTheMainWindowToTheActiveOne) {
+    TMDIChild* first = OpenRamp("a.wav");
+    Main().SelectAllAction->trigger();
+    TMDIChild* second = Open(MakeWav("b.wav", Ramp(4000, -8000, 8, 16000)));
+    ASSERT_NE(first, second);
+    ASSERT_EQ(Main().ActiveChild(), second);
+    first->InvertActionExecute();
+    Settle();
+    EXPECT_EQ(TableSamples(*first->document->table), Inverted(Original));
+    EXPECT_TRUE(first->FadeInAction->isEnabled());
+    EXPECT_FALSE(Main().sel->isChecked());
+    EXPECT_FALSE(Main().FadeInAction->isEnabled());
+    EXPECT_FALSE(Main().UndoAction->isEnabled());
+    EXPECT_EQ(Main().selstop->Text(), "    00:00.000");
+}
+
 TEST_F(DocumentWindow, WheelNotchesZoomOncePerNotch) {
     TMDIChild* child = OpenRamp("a.wav", 80000);
     const uint32_t full = child->view->visible;

@@ -127,8 +127,8 @@ protected:
     void ExpectFailureBox() {
         EXPECT_TRUE(Document.loadfailed);
         ASSERT_EQ(Ui.Messages.Boxes.size(), 1u);
-        EXPECT_EQ(Ui.Messages.Boxes[0].Text,
-                  "Could not import audio file. Format not supported or file broken");
+        EXPECT_EQ(Ui.Messages.Boxes[0].Text, "Could not import audio file \"" + Document.filename +
+                                                 "\". Format not supported or file broken");
     }
 
     static constexpr int64_t Bound = 200 << 20;

@@ -25,9 +25,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr const char* BrokenText =
-    "Could not import audio file. Format not supported or file broken";
-
 std::string CannotImport(const std::string& name, const std::string& reason) {
     return "Could not import audio file \"" + name + "\". " + reason;
 }
@@ -55,7 +52,12 @@ protected:
                                     std::filesystem::directory_iterator()));
     }
 
-    void ExpectFailureBox(const std::string& text = BrokenText) {
+    /// The box for a source that is not audio we can read, which names the file.
+    void ExpectFailureBox() {
+        ExpectFailureBox(CannotImport(Document.filename, "Format not supported or file broken"));
+    }
+
+    void ExpectFailureBox(const std::string& text) {
         ASSERT_EQ(Ui.Messages.Boxes.size(), 1u);
         EXPECT_EQ(Ui.Messages.Boxes[0].Text, text);
         EXPECT_EQ(Ui.Messages.Boxes[0].Caption, "File Loading Error!");

@@ -90,8 +90,8 @@ TEST_F(SampleRateRange, RatesOutsideTheRangeAreRefusedAtLoad) {
         LoadAt(rate, Ramp(2 * 1000, -32768, 37));
         EXPECT_TRUE(Document.loadfailed) << rate;
         ASSERT_EQ(Ui.Messages.Boxes.size(), 1u) << rate;
-        EXPECT_EQ(Ui.Messages.Boxes[0].Text,
-                  "Could not import audio file. Format not supported or file broken");
+        EXPECT_EQ(Ui.Messages.Boxes[0].Text, "Could not import audio file \"" + Document.filename +
+                                                 "\". Format not supported or file broken");
     }
 }
 
