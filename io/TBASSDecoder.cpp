@@ -1,18 +1,17 @@
 #include "TBASSDecoder.h"
 
 #include "Exceptions.h"
+#include "FileIo.h"
 #include "SampleRateRange.h"
 #include "Simd.h"
 #include "TBlockHandOff.h"
+#include "TDataFile.h"
 #include "TSampleFileStream.h"
 #include "Tags.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,10 +54,10 @@ std::array<uint8_t, HeaderSize> Header(uint16_t channels, uint32_t rate) {
 
 } // namespace
 
-TBASSDecoder::TBASSDecoder(std::string fileName, std::string tempName, ProgressSink progress,
+TBASSDecoder::TBASSDecoder(std::string fileName, const TDataFile& temp, ProgressSink progress,
                            int64_t maxFileSize)
     : FileName(std::move(fileName))
-    , TempName(std::move(tempName))
+    , Temp(temp)
     , Progress(std::move(progress))
     , SizeLimit(maxFileSize)
     , TagTexts(6) {
@@ -112,7 +111,7 @@ bool TBASSDecoder::DecodeToFile() {
         LimitReached = true;
         return false;
     }
-    TSampleFileStream file(TempName, HeaderSize + stated);
+    TSampleFileStream file(Temp.Descriptor(), Temp.Path(), HeaderSize + stated);
     const auto header = Header(ChannelCount, Rate);
     file.Write(header.data(), HeaderSize);
     {
@@ -121,6 +120,7 @@ bool TBASSDecoder::DecodeToFile() {
             return false;
         output.Finish();
     }
+    file.Close();
     Size = file.Written() - HeaderSize;
     PatchHeader();
     return true;
@@ -171,21 +171,16 @@ void TBASSDecoder::Convert(TBlockHandOff& output, int64_t samples) {
 }
 
 void TBASSDecoder::PatchHeader() const {
-    const int handle = open(TempName.c_str(), O_WRONLY | O_CLOEXEC);
-    if (handle < 0)
-        FailWrite(TempName, errno);
     uint8_t riff[4];
     uint8_t data[4];
     Put32(riff, uint32_t(Size + HeaderSize - 8));
     Put32(data, uint32_t(Size));
-    const bool written = pwrite(handle, riff, 4, 4) == 4 && pwrite(handle, data, 4, 40) == 4;
-    const int writeError = errno;
-    if (!written) {
-        close(handle);
-        FailWrite(TempName, writeError);
-    }
-    if (close(handle) != 0)
-        FailWrite(TempName, errno);
+    const int handle = Temp.Descriptor();
+    int error = WriteAllAt(handle, 4, riff, 4).Error;
+    if (error == 0)
+        error = WriteAllAt(handle, 40, data, 4).Error;
+    if (error != 0)
+        FailWrite(Temp.Path(), error);
 }
 
 int32_t TBASSDecoder::Percent(int64_t total, QWORD length) const {

@@ -12,11 +12,13 @@
 /// A temporary data file (`CreateTemporary`) belongs to the program: it is made as "~we…" in
 /// `Settings.tempfolder`, listed in `TempFiles`, held (see HeldTempFile) so that other instances
 /// leave it alone, and deleted as soon as the last owner lets go: the document, an undo or redo
-/// step, the clipboard, or the edit that is writing it. Writers fill it by its name before any
-/// table reads it. A file taken with `Open` is only read and stays on disk.
+/// step, the clipboard, or the edit that is writing it. Writers fill it through `Descriptor` (or
+/// a duplicate of it) before any table reads it, never by its name: the name may be removed or
+/// replaced by something else at any moment. A file taken with `Open` is only read and stays on
+/// disk.
 ///
 ///     const auto file = TDataFile::CreateTemporary();
-///     TSampleFileStream stream(file->Path(), bytes); ...
+///     TSampleFileStream stream(file->Descriptor(), file->Path(), bytes); ...
 ///     table->Add(TChunk{length, TChunk::FileBacked, file, 0});
 ///
 /// Immutable after creation: reads from any number of threads at once, and the last owner may
@@ -45,6 +47,8 @@ public:
     TDataFile(const TDataFile&) = delete;
     TDataFile& operator=(const TDataFile&) = delete;
 
+    /// The file's name, for messages and for what outlives the program's hold on it; never for
+    /// reading or writing the samples.
     const std::string& Path() const { return Name; }
     /// The descriptor the reads use, open for reading and writing for as long as the object
     /// lives; the creator of a temporary file may write through it before sharing the file.
