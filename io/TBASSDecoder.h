@@ -43,8 +43,9 @@ public:
 
     /// Writes the temporary file (replacing its content). False when the source did not open,
     /// when its decoding failed part way, or when the audio would pass the size limit: a stated
-    /// length past it is refused before anything is decoded or written, otherwise decoding stops
-    /// at the limit (the file is then left incomplete). Raises EFOpenError or EWriteError when the
+    /// length past it is refused before anything is decoded or written when the source file is
+    /// large enough to hold that much, otherwise decoding stops at the limit (the file is then
+    /// left incomplete). Raises EFOpenError or EWriteError when the
     /// temporary file cannot be created or written, Exception with
     /// TSampleFileStream::NoSpaceText when its volume lacks room for the stated length.
     bool DecodeToFile();
@@ -68,6 +69,9 @@ private:
     bool DecodeBlocks(TBlockHandOff& output, QWORD length);
     void Convert(TBlockHandOff& output, int64_t samples);
     void PatchHeader() const;
+    /// The stated length in float bytes; BASS_UNKNOWN when there is none or when the source file
+    /// is too small to hold it.
+    QWORD PlausibleLength() const;
     int32_t Percent(int64_t total, QWORD length) const;
 
     HSTREAM Stream = 0;
