@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeldTempFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <stop_token>
@@ -39,9 +41,12 @@ public:
 
     /// Deletes the temporary data files in `folder` that earlier runs left behind when they
     /// ended without their own clean-up (a crash, kill -9, a power cut); those of every running
-    /// instance stay. Returns how many it deleted. Takes a while on a slow folder: call it off the
-    /// main thread; it stops early once `stop` is requested.
-    static int RemoveOrphans(const std::string& folder, const std::stop_token& stop = {});
+    /// instance stay, and so do unheld files written in the last 10 seconds, which a starting
+    /// instance may still be making. Says how many it deleted and how long until the first file
+    /// spared for its age may go. Takes a while on a slow folder: call it off the main thread
+    /// (TOrphanSweep); it stops early once `stop` is requested.
+    static HeldTempFile::Sweep RemoveOrphans(const std::string& folder,
+                                             const std::stop_token& stop = {});
 
     ~TDataFile();
     TDataFile(const TDataFile&) = delete;
