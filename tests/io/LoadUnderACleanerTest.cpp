@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
@@ -50,14 +50,7 @@ TEST_P(LoadUnderACleaner, TheDocumentHoldsTheDecodedSamples) {
     ASSERT_FALSE(Document.loadfailed);
     EXPECT_TRUE(Ui.Errors.Messages.empty());
     const std::vector<int16_t> samples = TableSamples(*Document.table);
-    if (c.Source) {
-        EXPECT_TRUE(samples == Expected16(ReadWav(Fixture(c.Source))));
-    } else {
-        const std::vector<int16_t> expected = FfmpegSamples(Fixture(c.File));
-        ASSERT_EQ(samples.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_LE(std::abs(samples[i] - expected[i]), 1) << "sample " << i;
-    }
+    EXPECT_TRUE(LoadedSamplesMatch(samples, Fixture(c.File), c.Source ? Fixture(c.Source) : ""));
     // The header was finished in the same file.
     uint8_t header[44] = {};
     ASSERT_EQ(Document.table->Chunks.at(0).DataFile->ReadAt(0, header, 44), 44);

@@ -119,14 +119,7 @@ TEST_P(LoadFormat, SamplesPeaksLevelsAndTags) {
     EXPECT_EQ(Document.channels, c.Channels);
 
     const std::vector<int16_t> samples = TableSamples(*Document.table);
-    if (c.Source) {
-        EXPECT_TRUE(samples == Expected16(ReadWav(Fixture(c.Source))));
-    } else {
-        const std::vector<int16_t> expected = FfmpegSamples(Fixture(c.File));
-        ASSERT_EQ(samples.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_LE(std::abs(samples[i] - expected[i]), 1) << "sample " << i;
-    }
+    ASSERT_TRUE(LoadedSamplesMatch(samples, Fixture(c.File), c.Source ? Fixture(c.Source) : ""));
     EXPECT_EQ(Document.size, samples.size() * 2);
     EXPECT_EQ(Document.frames, samples.size() / c.Channels);
     EXPECT_DOUBLE_EQ(Document.duration, double(Document.frames) / c.Rate);
@@ -335,11 +328,8 @@ protected:
         if (!loaded)
             return;
         const std::vector<int16_t> samples = TableSamples(*Document.table);
-        const std::vector<int16_t> expected = FfmpegSamples(path);
-        EXPECT_GE(expected.size(), size_t(44100 * 2 * 30)) << name;
-        ASSERT_EQ(samples.size(), expected.size()) << name;
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_LE(std::abs(samples[i] - expected[i]), 1) << name << " sample " << i;
+        EXPECT_GE(samples.size(), size_t(44100 * 2 * 30)) << name;
+        EXPECT_TRUE(LoadedSamplesMatch(samples, path)) << name;
     }
 
     TempDir Sources;
