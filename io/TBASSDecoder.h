@@ -45,9 +45,9 @@ public:
     /// when its decoding failed part way, or when the audio would pass the size limit: a stated
     /// length past it is refused before anything is decoded or written when the source file is
     /// large enough to hold that much, otherwise decoding stops at the limit (the file is then
-    /// left incomplete). Raises EFOpenError or EWriteError when the
-    /// temporary file cannot be created or written, Exception with
-    /// TSampleFileStream::NoSpaceText when its volume lacks room for the stated length.
+    /// left incomplete). Raises EFOpenError or EWriteError when the temporary file cannot be
+    /// written, Exception with TSampleFileStream::NoSpaceText when its volume lacks room for the
+    /// stated length.
     bool DecodeToFile();
 
     /// True after `DecodeToFile` has failed for the size limit.

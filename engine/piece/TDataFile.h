@@ -55,8 +55,9 @@ public:
     /// The file's name, for messages and for what outlives the program's hold on it; never for
     /// reading or writing the samples.
     const std::string& Path() const { return Name; }
-    /// The descriptor the reads use, open for reading and writing for as long as the object
-    /// lives; the creator of a temporary file may write through it before sharing the file.
+    /// The descriptor the reads use, open for as long as the object lives: for reading and, for a
+    /// temporary file, writing; the creator of a temporary file writes through it (or a
+    /// duplicate) before sharing the file.
     int Descriptor() const { return Handle; }
 
     /// Reads up to `count` bytes at byte `offset`; fewer only at the end of the file. Raises
