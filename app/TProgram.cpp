@@ -7,10 +7,10 @@
 #include "Settings.h"
 #include "TApplicationErrorDisplay.h"
 #include "TApplicationMessageBox.h"
-#include "TDataFile.h"
 #include "TEditorForm.h"
 #include "TMDIChild.h"
 #include "TNewFileForm.h"
+#include "TOrphanSweep.h"
 #include "TProgressForm.h"
 #include "TPropertiesForm.h"
 #include "TSaveOperations.h"
@@ -49,9 +49,7 @@ TProgram::TProgram(std::vector<std::string> commandLine) {
     Main->CommandLine = std::move(commandLine);
     // Now that the settings name the temporary folder: the files of earlier runs that crashed or
     // were killed go, those of editors still running stay.
-    OrphanSweep = std::jthread([folder = Settings.tempfolder](const std::stop_token& stop) {
-        TDataFile::RemoveOrphans(folder, stop);
-    });
+    OrphanSweep = std::make_unique<TOrphanSweep>(Settings.tempfolder);
     CreateDialogs();
     InstallUserInterface();
     Signals = std::make_unique<TSignalWatch>([this] { EndWithoutAsking(); });

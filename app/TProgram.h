@@ -4,13 +4,13 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class DialogFormatChooser;
 class TApplicationErrorDisplay;
 class TApplicationMessageBox;
 class TEditorForm;
+class TOrphanSweep;
 class TProgressForm;
 class TSignalWatch;
 class Tmpegsettings;
@@ -69,5 +69,5 @@ private:
     TProgressForm* Progress = nullptr;
     bool Ending = false;
     std::unique_ptr<TSignalWatch> Signals;
-    std::jthread OrphanSweep;
+    std::unique_ptr<TOrphanSweep> OrphanSweep;
 };

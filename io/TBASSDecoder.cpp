@@ -1,18 +1,17 @@
 #include "TBASSDecoder.h"
 
 #include "Exceptions.h"
+#include "FileIo.h"
 #include "SampleRateRange.h"
 #include "Simd.h"
 #include "TBlockHandOff.h"
+#include "TDataFile.h"
 #include "TSampleFileStream.h"
 #include "Tags.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,6 +22,15 @@ constexpr const char* TagFormats[] = {"%TRCK", "%TITL", "%ARTI", "%ALBM", "%GNRE
 
 constexpr int32_t ReadBytes = 32768;
 constexpr int64_t HeaderSize = 44;
+
+/// The most bytes of 16-bit samples that one byte of a source file can give. Lossy codecs stay
+/// far below it even at their lowest bit rates (a few hundred), PCM and ADPCM at 4; only
+/// lossless coding of digital silence comes near it (about 4096 with blocks of 16384 frames). A
+/// stated length past it is a header that lies (a damaged or patched sample count, a wrong rate),
+/// not a reason to refuse a file whose audio fits; a file that really is that large and states
+/// its length is refused before decoding. Silence coded more densely still is refused, at the
+/// limit, after decoding.
+constexpr QWORD MaxSamplesPerFileByte = 4096;
 
 void Put16(uint8_t* at, uint32_t value) {
     at[0] = uint8_t(value);
@@ -55,10 +63,10 @@ std::array<uint8_t, HeaderSize> Header(uint16_t channels, uint32_t rate) {
 
 } // namespace
 
-TBASSDecoder::TBASSDecoder(std::string fileName, std::string tempName, ProgressSink progress,
+TBASSDecoder::TBASSDecoder(std::string fileName, const TDataFile& temp, ProgressSink progress,
                            int64_t maxFileSize)
     : FileName(std::move(fileName))
-    , TempName(std::move(tempName))
+    , Temp(temp)
     , Progress(std::move(progress))
     , SizeLimit(maxFileSize)
     , TagTexts(6) {
@@ -106,13 +114,13 @@ bool TBASSDecoder::DecodeToFile() {
     if (Stream == 0 || !IsUsable)
         return false;
     // Float bytes of the stated length; the 16-bit samples take half of them.
-    const QWORD length = BASS_ChannelGetLength(Stream, BASS_POS_BYTE);
+    const QWORD length = PlausibleLength();
     const int64_t stated = length == BASS_UNKNOWN ? 0 : int64_t(length / 2);
     if (stated > SizeLimit - HeaderSize) {
         LimitReached = true;
         return false;
     }
-    TSampleFileStream file(TempName, HeaderSize + stated);
+    TSampleFileStream file(Temp.Descriptor(), Temp.Path(), HeaderSize + stated);
     const auto header = Header(ChannelCount, Rate);
     file.Write(header.data(), HeaderSize);
     {
@@ -121,9 +129,18 @@ bool TBASSDecoder::DecodeToFile() {
             return false;
         output.Finish();
     }
+    file.Close();
     Size = file.Written() - HeaderSize;
     PatchHeader();
     return true;
+}
+
+QWORD TBASSDecoder::PlausibleLength() const {
+    const QWORD length = BASS_ChannelGetLength(Stream, BASS_POS_BYTE);
+    const QWORD fileSize = BASS_StreamGetFilePosition(Stream, BASS_FILEPOS_END);
+    if (length == BASS_UNKNOWN || fileSize == BASS_UNKNOWN)
+        return length;
+    return length / 2 / MaxSamplesPerFileByte > fileSize ? BASS_UNKNOWN : length;
 }
 
 int64_t TBASSDecoder::LongestFrames() const {
@@ -171,21 +188,16 @@ void TBASSDecoder::Convert(TBlockHandOff& output, int64_t samples) {
 }
 
 void TBASSDecoder::PatchHeader() const {
-    const int handle = open(TempName.c_str(), O_WRONLY | O_CLOEXEC);
-    if (handle < 0)
-        FailWrite(TempName, errno);
     uint8_t riff[4];
     uint8_t data[4];
     Put32(riff, uint32_t(Size + HeaderSize - 8));
     Put32(data, uint32_t(Size));
-    const bool written = pwrite(handle, riff, 4, 4) == 4 && pwrite(handle, data, 4, 40) == 4;
-    const int writeError = errno;
-    if (!written) {
-        close(handle);
-        FailWrite(TempName, writeError);
-    }
-    if (close(handle) != 0)
-        FailWrite(TempName, errno);
+    const int handle = Temp.Descriptor();
+    int error = WriteAllAt(handle, 4, riff, 4).Error;
+    if (error == 0)
+        error = WriteAllAt(handle, 40, data, 4).Error;
+    if (error != 0)
+        FailWrite(Temp.Path(), error);
 }
 
 int32_t TBASSDecoder::Percent(int64_t total, QWORD length) const {

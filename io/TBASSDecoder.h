@@ -4,6 +4,7 @@
 #include "TFilter.h"
 
 class TBlockHandOff;
+class TDataFile;
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,8 @@ class TBlockHandOff;
 /// written and fed to the peak builder on the thread pool while the next block decodes.
 ///
 /// One object per load, used by one thread: construct (never throws for a bad source; `Usable`
-/// tells), `DecodeToFile` when usable, read the results, destroy. The temporary file stays on disk.
+/// tells), `DecodeToFile` when usable, read the results, destroy. The temporary file is written
+/// only through its descriptor, never by its name.
 class TBASSDecoder {
 public:
     /// Receives the load's progress in percent, 1 … 100, strictly increasing.
@@ -26,9 +28,10 @@ public:
     /// Temporary sample files stay below 2 GiB.
     static constexpr int64_t MaxFileSize = 2147483647;
 
-    /// Opens `fileName` and reads its format and tags. `maxFileSize` lowers the size limit of the
+    /// Opens `fileName` and reads its format and tags; `temp`, open for writing, receives the
+    /// decoded file and must outlive the decoder. `maxFileSize` lowers the size limit of the
     /// temporary file (for tests).
-    TBASSDecoder(std::string fileName, std::string tempName, ProgressSink progress = {},
+    TBASSDecoder(std::string fileName, const TDataFile& temp, ProgressSink progress = {},
                  int64_t maxFileSize = MaxFileSize);
     ~TBASSDecoder();
     TBASSDecoder(const TBASSDecoder&) = delete;
@@ -40,10 +43,11 @@ public:
 
     /// Writes the temporary file (replacing its content). False when the source did not open,
     /// when its decoding failed part way, or when the audio would pass the size limit: a stated
-    /// length past it is refused before anything is decoded or written, otherwise decoding stops
-    /// at the limit (the file is then left incomplete). Raises EFOpenError or EWriteError when the
-    /// temporary file cannot be created or written, Exception with
-    /// TSampleFileStream::NoSpaceText when its volume lacks room for the stated length.
+    /// length past it is refused before anything is decoded or written when the source file is
+    /// large enough to hold that much, otherwise decoding stops at the limit (the file is then
+    /// left incomplete). Raises EFOpenError or EWriteError when the temporary file cannot be
+    /// written, Exception with TSampleFileStream::NoSpaceText when its volume lacks room for the
+    /// stated length.
     bool DecodeToFile();
 
     /// True after `DecodeToFile` has failed for the size limit.
@@ -65,13 +69,16 @@ private:
     bool DecodeBlocks(TBlockHandOff& output, QWORD length);
     void Convert(TBlockHandOff& output, int64_t samples);
     void PatchHeader() const;
+    /// The stated length in float bytes; BASS_UNKNOWN when there is none or when the source file
+    /// is too small to hold it.
+    QWORD PlausibleLength() const;
     int32_t Percent(int64_t total, QWORD length) const;
 
     HSTREAM Stream = 0;
     HPLUGIN Plugin = 0;
     float Frequency = 0.0f;
     std::string FileName;
-    std::string TempName;
+    const TDataFile& Temp;
     ProgressSink Progress;
     int64_t SizeLimit;
     std::vector<float> FloatBuffer;

@@ -119,8 +119,7 @@ void TLoadWorker::loadworker(Twavefile& document) {
     document.tempname = data->Path();
     std::string failure;
     {
-        TBASSDecoder decoder(document.filename, document.tempname, &UserInterface::PostProgress,
-                             FileSizeLimit);
+        TBASSDecoder decoder(document.filename, *data, &UserInterface::PostProgress, FileSizeLimit);
         if (decoder.Usable() && decoder.DecodeToFile())
             TakeResults(document, decoder, std::move(data));
         else

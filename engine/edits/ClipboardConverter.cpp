@@ -36,7 +36,7 @@ ClipboardConverter::Result ClipboardConverter::Convert(const TLargeFile& source,
                                   SampleRateConverter::Downmix::Rounded);
     Result converted;
     converted.DataFile = TDataFile::CreateTemporary();
-    TSampleFileStream file(converted.DataFile->Path(),
+    TSampleFileStream file(converted.DataFile->Descriptor(), converted.DataFile->Path(),
                            MaxResultBytes(source, sampleRate, channels));
     TFilter builder(channels);
     std::vector<int16_t> input(BlockSamples);

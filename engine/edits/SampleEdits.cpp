@@ -263,7 +263,7 @@ void Twavefile::fadeworker() {
     const int64_t n = e - s;
     const std::shared_ptr<const TDataFile> file = TDataFile::CreateTemporary();
     const std::string& name = file->Path();
-    TSampleFileStream stream(name, n * 2 * ch);
+    TSampleFileStream stream(file->Descriptor(), name, n * 2 * ch);
     TFilter builder(ch);
     // The builder starts at the first frame of the peak block that holds s.
     const int64_t a = s - s % IndexBlockFrames;
@@ -314,7 +314,7 @@ void Twavefile::gainworker() {
     TGainTable::Build(gain, gaintable);
     const std::shared_ptr<const TDataFile> file = TDataFile::CreateTemporary();
     const std::string& name = file->Path();
-    TSampleFileStream stream(name, n * 2 * ch);
+    TSampleFileStream stream(file->Descriptor(), name, n * 2 * ch);
     TFilter builder(ch);
     {
         TBlockHandOff output(ch, stream, builder);
@@ -351,7 +351,7 @@ void Twavefile::reverseworker() {
     const int32_t ch = old->Channels;
     const std::shared_ptr<const TDataFile> result = TDataFile::CreateTemporary();
     const std::string& name = result->Path();
-    TMappedFile file(name, uint32_t(MappedHeaderBytes + old->TotalSize));
+    TMappedFile file(result->Descriptor(), name, uint32_t(MappedHeaderBytes + old->TotalSize));
     const int64_t step = MappedStepFrames(ch);
     std::vector<int16_t> input(size_t(step * ch));
     std::vector<int16_t> output(size_t(step * ch));
@@ -380,7 +380,7 @@ void Twavefile::invertworker() {
     const int32_t ch = old->Channels;
     const std::shared_ptr<const TDataFile> result = TDataFile::CreateTemporary();
     const std::string& name = result->Path();
-    TMappedFile file(name, uint32_t(MappedHeaderBytes + old->TotalSize));
+    TMappedFile file(result->Descriptor(), name, uint32_t(MappedHeaderBytes + old->TotalSize));
     TFilter builder(ch);
     const int64_t step = MappedStepFrames(ch);
     std::vector<int16_t> samples(size_t(step * ch));

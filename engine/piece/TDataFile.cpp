@@ -2,7 +2,6 @@
 
 #include "Exceptions.h"
 #include "FileIo.h"
-#include "HeldTempFile.h"
 #include "Settings.h"
 #include "TempFileList.h"
 
@@ -37,7 +36,8 @@ std::shared_ptr<const TDataFile> TDataFile::Open(const std::string& path) {
     return std::shared_ptr<const TDataFile>(new TDataFile(path, fd, false));
 }
 
-int TDataFile::RemoveOrphans(const std::string& folder, const std::stop_token& stop) {
+HeldTempFile::Sweep TDataFile::RemoveOrphans(const std::string& folder,
+                                             const std::stop_token& stop) {
     return HeldTempFile::RemoveUnheld(folder, {SamplePrefix, IndexPrefix}, OrphanAge, stop);
 }
 

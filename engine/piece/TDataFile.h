@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeldTempFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <stop_token>
@@ -12,11 +14,13 @@
 /// A temporary data file (`CreateTemporary`) belongs to the program: it is made as "~we…" in
 /// `Settings.tempfolder`, listed in `TempFiles`, held (see HeldTempFile) so that other instances
 /// leave it alone, and deleted as soon as the last owner lets go: the document, an undo or redo
-/// step, the clipboard, or the edit that is writing it. Writers fill it by its name before any
-/// table reads it. A file taken with `Open` is only read and stays on disk.
+/// step, the clipboard, or the edit that is writing it. Writers fill it through `Descriptor` (or
+/// a duplicate of it) before any table reads it, never by its name: the name may be removed or
+/// replaced by something else at any moment. A file taken with `Open` is only read and stays on
+/// disk.
 ///
 ///     const auto file = TDataFile::CreateTemporary();
-///     TSampleFileStream stream(file->Path(), bytes); ...
+///     TSampleFileStream stream(file->Descriptor(), file->Path(), bytes); ...
 ///     table->Add(TChunk{length, TChunk::FileBacked, file, 0});
 ///
 /// Immutable after creation: reads from any number of threads at once, and the last owner may
@@ -37,17 +41,23 @@ public:
 
     /// Deletes the temporary data files in `folder` that earlier runs left behind when they
     /// ended without their own clean-up (a crash, kill -9, a power cut); those of every running
-    /// instance stay. Returns how many it deleted. Takes a while on a slow folder: call it off the
-    /// main thread; it stops early once `stop` is requested.
-    static int RemoveOrphans(const std::string& folder, const std::stop_token& stop = {});
+    /// instance stay, and so do unheld files written in the last 10 seconds, which a starting
+    /// instance may still be making. Says how many it deleted and how long until the first file
+    /// spared for its age may go. Takes a while on a slow folder: call it off the main thread
+    /// (TOrphanSweep); it stops early once `stop` is requested.
+    static HeldTempFile::Sweep RemoveOrphans(const std::string& folder,
+                                             const std::stop_token& stop = {});
 
     ~TDataFile();
     TDataFile(const TDataFile&) = delete;
     TDataFile& operator=(const TDataFile&) = delete;
 
+    /// The file's name, for messages and for what outlives the program's hold on it; never for
+    /// reading or writing the samples.
     const std::string& Path() const { return Name; }
-    /// The descriptor the reads use, open for reading and writing for as long as the object
-    /// lives; the creator of a temporary file may write through it before sharing the file.
+    /// The descriptor the reads use, open for as long as the object lives: for reading and, for a
+    /// temporary file, writing; the creator of a temporary file writes through it (or a
+    /// duplicate) before sharing the file.
     int Descriptor() const { return Handle; }
 
     /// Reads up to `count` bytes at byte `offset`; fewer only at the end of the file. Raises

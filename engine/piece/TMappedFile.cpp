@@ -1,7 +1,6 @@
 #include "TMappedFile.h"
 
 #include "Exceptions.h"
-#include "Settings.h"
 #include "TempFile.h"
 
 #include <algorithm>
@@ -21,15 +20,15 @@ uint32_t AllocationGranularity() {
 
 } // namespace
 
-TMappedFile::TMappedFile(const std::string& fileName, uint32_t size)
+TMappedFile::TMappedFile(int descriptor, const std::string& fileName, uint32_t size)
     : Granularity(AllocationGranularity())
     , FileSize(size) {
-    const long long free = FreeSpaceOf(Settings.tempfolder);
+    const long long free = FreeSpaceOf(descriptor);
     if (free >= 0 && static_cast<long long>(size) > free)
         throw Exception(NoSpace);
-    FileHandle = open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    FileHandle = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (FileHandle < 0)
-        throw EOSError(errno, "Cannot create \"" + fileName + "\"");
+        throw EOSError(errno, "Cannot open \"" + fileName + "\"");
     try {
         if (ftruncate(FileHandle, size) != 0)
             throw EOSError(errno, "Cannot set the size of \"" + fileName + "\"");

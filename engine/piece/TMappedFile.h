@@ -7,17 +7,23 @@
 /// written through a sliding memory-mapped view of at most 512 KiB. Reserving the space first means
 /// a full disk is reported when the file is created, never as a fault while writing.
 ///
+/// It works on its own duplicate of the descriptor the file was created with, never on the file's
+/// name, so that a name removed or replaced meanwhile cannot divert the samples from the file its
+/// readers hold.
+///
 /// Call `MapAt(p)` before every access at offset p; the byte is then at View + (p − ViewStart).
-/// `Close` releases the view and the file and reports a failure; the destructor releases whatever
-/// is left without reporting. The file stays on disk.
+/// `Close` releases the view and the duplicate and reports a failure; the destructor releases
+/// whatever is left without reporting. The file stays on disk.
 class TMappedFile {
 public:
     static constexpr uint32_t MaxViewSize = 524288;
 
-    /// Creates (or replaces) `fileName` with `size` bytes and maps the first view. Raises
-    /// Exception "There is not enough memory or disk space to complete the operation." when the
-    /// space is not there, EOSError for any other failure.
-    TMappedFile(const std::string& fileName, uint32_t size);
+    /// Sizes the file open as `descriptor` (for reading and writing; a new empty temporary file)
+    /// to `size` bytes, reserves them and maps the first view. `fileName` names the file in
+    /// messages; the caller keeps `descriptor` and closes it. Raises Exception "There is not
+    /// enough memory or disk space to complete the operation." when the space is not there,
+    /// EOSError for any other failure.
+    TMappedFile(int descriptor, const std::string& fileName, uint32_t size);
     ~TMappedFile();
     TMappedFile(const TMappedFile&) = delete;
     TMappedFile& operator=(const TMappedFile&) = delete;

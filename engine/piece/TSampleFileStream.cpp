@@ -7,15 +7,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string FolderOf(const std::string& fileName) {
-    const size_t slash = fileName.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : fileName.substr(0, slash);
+/// Empties a regular file; other files (a device) are written as they are.
+bool Truncate(int descriptor) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0)
+        return false;
+    return !S_ISREG(info.st_mode) || info.st_size == 0 || ftruncate(descriptor, 0) == 0;
 }
 
 bool IsNoSpace(int error) {
@@ -24,14 +26,18 @@ bool IsNoSpace(int error) {
 
 } // namespace
 
-TSampleFileStream::TSampleFileStream(const std::string& fileName, int64_t expectedBytes)
-    : Name(fileName) {
-    const long long free = FreeSpaceOf(FolderOf(fileName));
+TSampleFileStream::TSampleFileStream(int descriptor, std::string fileName, int64_t expectedBytes)
+    : Name(std::move(fileName)) {
+    const long long free = FreeSpaceOf(descriptor);
     if (free >= 0 && expectedBytes > free)
         throw Exception(NoSpaceText);
-    Handle = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (Handle < 0)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    Handle = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (Handle < 0 || !Truncate(Handle)) {
+        const std::string reason = std::strerror(errno);
+        if (Handle >= 0)
+            close(Handle);
+        throw EFOpenError("Cannot open file \"" + Name + "\". " + reason);
+    }
     // Reserving the blocks at once makes each append far cheaper than allocating them write by
     // write. Only a hint: where the file system cannot reserve, the writes allocate as usual.
     if (expectedBytes > 0 && fallocate(Handle, FALLOC_FL_KEEP_SIZE, 0, expectedBytes) == 0)
@@ -47,7 +53,8 @@ void TSampleFileStream::Write(const void* data, int64_t bytes) {
     if (Handle < 0)
         throw EWriteError("Stream write error: \"" + Name + "\" is closed.");
     // A write that stores nothing without an error has run out of room: that reads as ENOSPC.
-    const FileIoResult written = WriteAll(Handle, data, bytes);
+    // Positional, so that the offset this descriptor shares with its original does not matter.
+    const FileIoResult written = WriteAllAt(Handle, Position, data, bytes);
     Position += written.Bytes;
     if (written.Error != 0)
         Fail(written.Error);

@@ -41,25 +41,40 @@ private:
     int Handle;
 };
 
-} // namespace
+/// What became of one file: deleted, left for good (held, foreign, gone), or left until it is
+/// `Wait` older.
+struct Outcome {
+    bool Removed = false;
+    std::chrono::seconds Wait{0};
+};
 
-bool HeldTempFile::RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge) {
+/// Deletes `path` when it is an old enough regular file of this user that no process holds.
+Outcome RemoveOrDefer(const std::string& path, std::chrono::seconds minimumAge) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return {};
     const DescriptorScope scope(fd);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
-        return false;
-    if (std::time(nullptr) - info.st_mtime < minimumAge.count())
-        return false;
+        return {};
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false; // a running instance holds it
+        return {}; // a running instance holds it
+    // Unheld but young: perhaps made by a starting instance that has not locked it yet (whose
+    // lock waits the moment until this descriptor closes), perhaps left by one that crashed.
+    const std::chrono::seconds age{std::time(nullptr) - info.st_mtime};
+    if (age < minimumAge)
+        return {false, std::min(minimumAge - age, minimumAge)};
     // The name must still be the file that was locked, not a new one made under it since.
     struct stat now {};
     if (lstat(path.c_str(), &now) != 0 || now.st_dev != info.st_dev || now.st_ino != info.st_ino)
-        return false;
-    return unlink(path.c_str()) == 0;
+        return {};
+    return {unlink(path.c_str()) == 0};
+}
+
+} // namespace
+
+bool HeldTempFile::RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge) {
+    return RemoveOrDefer(path, minimumAge).Removed;
 }
 
 HeldTempFile HeldTempFile::Create(const std::string& folder, const std::string& prefix) {
@@ -77,21 +92,27 @@ HeldTempFile HeldTempFile::Create(const std::string& folder, const std::string& 
     return file;
 }
 
-int HeldTempFile::RemoveUnheld(const std::string& folder, const std::vector<std::string>& prefixes,
-                               std::chrono::seconds minimumAge, const std::stop_token& stop) {
+HeldTempFile::Sweep HeldTempFile::RemoveUnheld(const std::string& folder,
+                                               const std::vector<std::string>& prefixes,
+                                               std::chrono::seconds minimumAge,
+                                               const std::stop_token& stop) {
     const std::string base = FolderWithSeparator(folder);
     DIR* listing = opendir(base.c_str());
     if (!listing)
-        return 0;
-    int removed = 0;
+        return {};
+    Sweep sweep;
     while (const dirent* entry = stop.stop_requested() ? nullptr : readdir(listing)) {
         const std::string name = entry->d_name;
         const bool held = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& prefix) {
             return IsHeldFileName(name, prefix);
         });
-        if (held && RemoveIfUnheld(base + name, minimumAge))
-            ++removed;
+        if (!held)
+            continue;
+        const Outcome outcome = RemoveOrDefer(base + name, minimumAge);
+        sweep.Removed += outcome.Removed ? 1 : 0;
+        if (outcome.Wait.count() > 0 && (sweep.Wait.count() == 0 || outcome.Wait < sweep.Wait))
+            sweep.Wait = outcome.Wait;
     }
     closedir(listing);
-    return removed;
+    return sweep;
 }

@@ -23,10 +23,18 @@ struct HeldTempFile {
     /// last written at least `minimumAge` ago; true when it did.
     static bool RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge);
 
+    /// What `RemoveUnheld` did, and what it had to leave for later.
+    struct Sweep {
+        int Removed = 0; ///< files deleted
+        /// How long until the first unheld file that was spared only for its age is old enough;
+        /// zero when there is none.
+        std::chrono::seconds Wait{0};
+    };
+
     /// Deletes the files "<folder>/<prefix>XXXXXX.tmp", for each of `prefixes`, of this user that
-    /// no process holds and that were last written at least `minimumAge` ago; returns how many
-    /// it deleted. The age spares a file that another instance has just made and not yet locked.
-    /// Files that cannot be examined are left alone. Stops early once `stop` is requested.
-    static int RemoveUnheld(const std::string& folder, const std::vector<std::string>& prefixes,
-                            std::chrono::seconds minimumAge, const std::stop_token& stop = {});
+    /// no process holds and that were last written at least `minimumAge` ago. The age spares a
+    /// file that another instance has just made and not yet locked. Files that cannot be
+    /// examined are left alone. Stops early once `stop` is requested.
+    static Sweep RemoveUnheld(const std::string& folder, const std::vector<std::string>& prefixes,
+                              std::chrono::seconds minimumAge, const std::stop_token& stop = {});
 };

@@ -23,9 +23,9 @@ UniqueTempFile OpenUniqueTempFile(const std::string& folder, const std::string& 
     return file;
 }
 
-long long FreeSpaceOf(const std::string& path) {
+long long FreeSpaceOf(int descriptor) {
     struct statvfs info {};
-    if (statvfs(path.c_str(), &info) != 0)
+    if (fstatvfs(descriptor, &info) != 0)
         return -1;
     return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
 }

@@ -16,5 +16,6 @@ UniqueTempFile OpenUniqueTempFile(const std::string& folder, const std::string& 
 /// `folder` with one separator at its end; "./" for an empty name.
 std::string FolderWithSeparator(const std::string& folder);
 
-/// Bytes free to an unprivileged caller on the file system that holds `path`; −1 when unknown.
-long long FreeSpaceOf(const std::string& path);
+/// Bytes free to an unprivileged caller on the file system that holds the open file
+/// `descriptor`; −1 when unknown.
+long long FreeSpaceOf(int descriptor);

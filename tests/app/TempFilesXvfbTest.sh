@@ -2,7 +2,9 @@
 # Three editors share one temporary folder. Instance A is killed with SIGKILL, which leaves its
 # temporary file; instance B deletes it when it starts, while the file of the running instance C
 # stays (all files are made an hour old first, so only C's hold on its file spares it). Then
-# closing C's document window deletes C's file while C runs on. B and C end cleanly.
+# closing C's document window deletes C's file while C runs on. B and C end cleanly. Then D is
+# killed and E starts at once, while D's file is still too young to be told from one being made:
+# E deletes it once it is old enough.
 #   TempFilesXvfbTest.sh <program> <artefact folder>
 source "$(dirname "$(realpath "$0")")/XvfbDesktop.sh" "$@"
 desktop_begin
@@ -12,6 +14,7 @@ trap 'kill -9 $instances 2>/dev/null || true; desktop_cleanup' EXIT
 sox -n -r 44100 -c 2 -b 16 a.wav synth 2 sine 440
 sox -n -r 44100 -c 2 -b 16 b.wav synth 2 sine 550
 sox -n -r 44100 -c 2 -b 16 c.wav synth 2 sine 660
+sox -n -r 44100 -c 2 -b 16 d.wav synth 2 sine 770
 
 # Starts an instance with file $1 and waits for its document; its temporary file names go to
 # $new_files, its pid to $program_pid.
@@ -66,6 +69,15 @@ all_exist "$new_files" || fail "closing C's document deleted B's file"
 
 program_end_by TERM
 program_pid=$b_pid
+program_end_by TERM
+[ "$(temp_files)" -eq 0 ] || fail "temporary files left: $(ls "$tempdir")"
+
+instance_start d.wav
+d_files=$new_files
+kill -9 "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+instance_start c.wav
+wait_until 'none_exist "$d_files"' 30 || fail "E left D's files: $(ls "$tempdir")"
 program_end_by TERM
 [ "$(temp_files)" -eq 0 ] || fail "temporary files left: $(ls "$tempdir")"
 echo "PASS"

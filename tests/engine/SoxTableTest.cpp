@@ -1,5 +1,6 @@
 // Piece tables and mapped files checked against sox's own reading of the same audio.
 #include "Exceptions.h"
+#include "OpenedFile.h"
 #include "Settings.h"
 #include "TLargeFile.h"
 #include "TMappedFile.h"
@@ -49,7 +50,8 @@ TEST(SoxOracle, MappedFileWrittenBackwardsEqualsSoxReverse) {
     auto table = TLargeFile::CreateWithFile("tone", TDataFile::Open(wav), size, channels, 44100);
 
     const std::string out = dir.File("reversed.tmp");
-    TMappedFile mapped(out, uint32_t(44 + size));
+    const OpenedFile file(out);
+    TMappedFile mapped(file.Descriptor(), out, uint32_t(44 + size));
     EXPECT_EQ(mapped.Granularity % 65536, 0u);
     const int64_t frames = table->Frames();
     std::vector<uint32_t> viewStarts;
@@ -77,11 +79,13 @@ TEST(SoxOracle, MappedFileWrittenBackwardsEqualsSoxReverse) {
     EXPECT_EQ(0, std::memcmp(bytes.data() + 44, soxReversed.data(), size_t(size)));
 }
 
-TEST(TMappedFile, MissingFolderRaisesAndEmptyFileHasNoView) {
+TEST(TMappedFile, UnwritableFileRaisesAndEmptyFileHasNoView) {
     TempDir dir;
-    Settings.tempfolder = dir.Path();
-    EXPECT_THROW(TMappedFile(dir.File("no/such/folder/file"), 100), Exception);
-    TMappedFile empty(dir.File("empty"), 0);
+    const OpenedFile readOnly(dir.File("read-only"), O_RDONLY | O_CREAT);
+    EXPECT_THROW(TMappedFile(readOnly.Descriptor(), readOnly.Path(), 100), Exception);
+    EXPECT_THROW(TMappedFile(-1, "nothing", 100), Exception);
+    const OpenedFile file(dir.File("empty"));
+    TMappedFile empty(file.Descriptor(), file.Path(), 0);
     EXPECT_EQ(empty.View, nullptr);
     EXPECT_THROW(empty.MapAt(0), Exception);
     empty.Close();

@@ -1,6 +1,7 @@
 #include "TBlockHandOff.h"
 
 #include "Exceptions.h"
+#include "OpenedFile.h"
 #include "SampleEditFixture.h"
 #include "TFilter.h"
 #include "TSampleFileStream.h"
@@ -15,7 +16,8 @@ std::pair<std::vector<int16_t>, Tindexdata> PassThrough(const std::vector<int16_
                                                         int32_t channels, int64_t piece) {
     TempDir dir;
     const std::string path = dir.File("out.raw");
-    TSampleFileStream stream(path, 0);
+    const OpenedFile file(path);
+    TSampleFileStream stream(file.Descriptor(), path, 0);
     TFilter builder(channels);
     {
         TBlockHandOff output(channels, stream, builder);
@@ -49,7 +51,8 @@ TEST(TBlockHandOff, BlocksReachTheFileAndTheBuilderInOrder) {
 
 TEST(TBlockHandOff, RoomIsTheRestOfABlockOfSixteenThousandFrames) {
     TempDir dir;
-    TSampleFileStream stream(dir.File("out.raw"), 0);
+    const OpenedFile file(dir.File("out.raw"));
+    TSampleFileStream stream(file.Descriptor(), file.Path(), 0);
     TFilter builder(3);
     TBlockHandOff output(3, stream, builder);
     EXPECT_EQ(output.Room().size(), 3u * 16384u);
@@ -61,7 +64,8 @@ TEST(TBlockHandOff, RoomIsTheRestOfABlockOfSixteenThousandFrames) {
 }
 
 TEST(TBlockHandOff, AWriteErrorOnThePoolIsRaisedInTheWorker) {
-    TSampleFileStream stream("/dev/full", 0);
+    const OpenedFile full("/dev/full", O_WRONLY);
+    TSampleFileStream stream(full.Descriptor(), full.Path(), 0);
     TFilter builder(1);
     TBlockHandOff output(1, stream, builder);
     output.Commit(16384); // the first block fails on the pool

@@ -4,6 +4,7 @@
 #include "TDataFile.h"
 
 #include "Exceptions.h"
+#include "LiveInstance.h"
 #include "Settings.h"
 #include "TempFileList.h"
 #include "TestFiles.h"
@@ -23,54 +24,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-/// Sets the file's times an hour back, past the age that spares a file being made.
-void MakeOld(const std::string& path) {
-    struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-/// Another running instance: a process that holds `path` the way the program holds its files,
-/// until `Stop`.
-class LiveInstance {
-public:
-    explicit LiveInstance(const std::string& path) {
-        int ready[2], stop[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(stop), 0);
-        Child = fork();
-        if (Child == 0) { // only system calls between fork and exit
-            close(stop[1]);
-            const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
-            flock(fd, LOCK_SH);
-            char byte = 1;
-            [[maybe_unused]] const ssize_t written = write(ready[1], &byte, 1);
-            [[maybe_unused]] const ssize_t read = ::read(stop[0], &byte, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(stop[0]);
-        char byte = 0;
-        EXPECT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        StopPipe = stop[1];
-    }
-    ~LiveInstance() { Stop(); }
-
-    /// Ends the process as kill -9 would: nothing of it is cleaned up.
-    void Stop() {
-        if (Child <= 0)
-            return;
-        kill(Child, SIGKILL);
-        close(StopPipe);
-        waitpid(Child, nullptr, 0);
-        Child = -1;
-    }
-
-private:
-    pid_t Child = -1;
-    int StopPipe = -1;
-};
 
 } // namespace
 
@@ -157,18 +110,37 @@ TEST(TDataFile, RemoveOrphansDeletesOnlyFilesThatNoLiveInstanceHolds) {
 
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_EQ(TDataFile::RemoveOrphans(dir.Path(), stopped.get_token()), 0);
-    EXPECT_EQ(TDataFile::RemoveOrphans(dir.Path()), 2);
+    EXPECT_EQ(TDataFile::RemoveOrphans(dir.Path(), stopped.get_token()).Removed, 0);
+    const HeldTempFile::Sweep first = TDataFile::RemoveOrphans(dir.Path());
+    EXPECT_EQ(first.Removed, 2);
+    // The young file is unheld: it may go once it is ten seconds old.
+    EXPECT_GT(first.Wait.count(), 0);
+    EXPECT_LE(first.Wait.count(), 10);
     const std::string ownName = std::filesystem::path(own->Path()).filename();
     Strings expected{"~weFOREIGN.tmp", "~weOTHER1.tmp", "~weYOUNG1.tmp", ownName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Listing(dir.Path()), expected);
 
     instance.Stop(); // killed: its file is an orphan now
-    EXPECT_EQ(TDataFile::RemoveOrphans(dir.Path() + "/"), 1);
+    EXPECT_EQ(TDataFile::RemoveOrphans(dir.Path() + "/").Removed, 1);
     expected.erase(std::find(expected.begin(), expected.end(), "~weOTHER1.tmp"));
     EXPECT_EQ(Listing(dir.Path()), expected);
     uint8_t byte = 0;
     EXPECT_EQ(own->ReadAt(0, &byte, 1), 1);
     EXPECT_EQ(byte, 7);
+}
+
+TEST(TDataFile, RemoveOrphansWaitsOnlyForUnheldYoungFiles) {
+    TempDir dir;
+    const std::string live = dir.File("~weLIVE01.tmp");
+    const LiveInstance instance(live);
+    EXPECT_EQ(TDataFile::RemoveOrphans(dir.Path()).Wait.count(), 0) << "a live instance's file";
+    const std::string dead = dir.File("~weDEAD01.tmp");
+    WriteWholeFile(dead, {});
+    MakeOld(dead, 7);
+    const HeldTempFile::Sweep sweep = TDataFile::RemoveOrphans(dir.Path());
+    EXPECT_EQ(sweep.Removed, 0);
+    EXPECT_GE(sweep.Wait.count(), 1); // seconds may tick between the touch and the sweep
+    EXPECT_LE(sweep.Wait.count(), 3);
+    EXPECT_EQ(Listing(dir.Path()), (Strings{"~weDEAD01.tmp", "~weLIVE01.tmp"}));
 }

@@ -1,6 +1,7 @@
 #include "TSampleFileStream.h"
 
 #include "Exceptions.h"
+#include "OpenedFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ TEST(TSampleFileStream, WritesTheBytesFromTheStart) {
     TempDir dir;
     const std::string path = dir.File("out.raw");
     std::ofstream(path) << "old content that must go";
-    TSampleFileStream stream(path, 6);
+    const OpenedFile file(path);
+    TSampleFileStream stream(file.Descriptor(), path, 6);
     const int16_t samples[] = {1, -2, 32767};
     stream.Write(samples, 6);
     stream.Write(samples, 0);
@@ -26,7 +28,8 @@ TEST(TSampleFileStream, AnExpectedSizeLargerThanTheWritesLeavesNoReservedBlocks)
     TempDir dir;
     const std::string path = dir.File("out.raw");
     const std::vector<int16_t> samples(50000, 9);
-    TSampleFileStream stream(path, 64 << 20);
+    const OpenedFile file(path);
+    TSampleFileStream stream(file.Descriptor(), path, 64 << 20);
     stream.Write(samples.data(), 100000);
     stream.Close();
     struct stat status {};
@@ -38,7 +41,8 @@ TEST(TSampleFileStream, AnExpectedSizeLargerThanTheWritesLeavesNoReservedBlocks)
 
 TEST(TSampleFileStream, AFullDiskIsReportedWithTheNoSpaceText) {
     // Writing to /dev/full fails with "no space left on device".
-    TSampleFileStream stream("/dev/full", 0);
+    const OpenedFile full("/dev/full", O_WRONLY);
+    TSampleFileStream stream(full.Descriptor(), full.Path(), 0);
     const std::vector<int16_t> samples(4096, 7);
     try {
         stream.Write(samples.data(), 8192);
@@ -50,21 +54,28 @@ TEST(TSampleFileStream, AFullDiskIsReportedWithTheNoSpaceText) {
 
 TEST(TSampleFileStream, TooLittleFreeSpaceIsReportedBeforeWriting) {
     TempDir dir;
+    const OpenedFile file(dir.File("big.raw"));
     try {
-        TSampleFileStream stream(dir.File("big.raw"), int64_t(1) << 60);
+        TSampleFileStream stream(file.Descriptor(), file.Path(), int64_t(1) << 60);
         FAIL() << "no error";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), TSampleFileStream::NoSpaceText);
     }
 }
 
-TEST(TSampleFileStream, AFolderThatDoesNotExistCannotBeOpened) {
-    EXPECT_THROW(TSampleFileStream("/nonexistent-folder/x.raw", 0), EFOpenError);
+TEST(TSampleFileStream, AFileOpenOnlyForReadingCannotBeWritten) {
+    TempDir dir;
+    std::ofstream(dir.File("old.raw")) << "kept";
+    const OpenedFile file(dir.File("old.raw"), O_RDONLY);
+    EXPECT_THROW(TSampleFileStream(file.Descriptor(), file.Path(), 0), EFOpenError);
+    EXPECT_THROW(TSampleFileStream(-1, "nothing", 0), EFOpenError);
+    EXPECT_EQ(ReadWholeFile(file.Path()).size(), 4u);
 }
 
 TEST(TSampleFileStream, WritingAfterCloseIsAnError) {
     TempDir dir;
-    TSampleFileStream stream(dir.File("out.raw"), 0);
+    const OpenedFile file(dir.File("out.raw"));
+    TSampleFileStream stream(file.Descriptor(), file.Path(), 0);
     stream.Close();
     const int16_t sample = 1;
     EXPECT_THROW(stream.Write(&sample, 2), EWriteError);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -125,6 +126,23 @@ std::vector<int16_t> FfmpegSamples(const std::string& file) {
     const std::string raw = RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
                                         "-i", file, "-f", "s16le", "-"});
     return ToSamples(std::vector<uint8_t>(raw.begin(), raw.end()));
+}
+
+::testing::AssertionResult LoadedSamplesMatch(const std::vector<int16_t>& samples,
+                                              const std::string& file, const std::string& source) {
+    if (!source.empty())
+        return samples == Expected16(ReadWav(source))
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "not the samples of " << source;
+    const std::vector<int16_t> expected = FfmpegSamples(file);
+    if (samples.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << samples.size() << " samples where ffmpeg decodes " << expected.size();
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (std::abs(samples[i] - expected[i]) > 1)
+            return ::testing::AssertionFailure()
+                   << "sample " << i << " is " << samples[i] << ", ffmpeg's " << expected[i];
+    return ::testing::AssertionSuccess();
 }
 
 const std::vector<std::string>& FixtureTags() {

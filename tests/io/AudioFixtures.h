@@ -2,6 +2,8 @@
 
 #include "Tindexdata.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +32,13 @@ std::vector<int16_t> Expected16(const WavContents& wav);
 
 /// `ffmpeg -i file -f s16le -`: the samples ffmpeg decodes.
 std::vector<int16_t> FfmpegSamples(const std::string& file);
+
+/// Whether `samples` are what a load must give of `file`: exactly the samples of the WAV
+/// `source` for a lossless file; for a lossy one (`source` empty) as many as ffmpeg decodes,
+/// each within 1 of ffmpeg's.
+::testing::AssertionResult LoadedSamplesMatch(const std::vector<int16_t>& samples,
+                                              const std::string& file,
+                                              const std::string& source = "");
 
 /// The six tags that the fixture script writes: track, title, artist, album, genre, year.
 const std::vector<std::string>& FixtureTags();

@@ -38,6 +38,28 @@ std::vector<uint8_t> FlacStatingSamples(const std::string& source, uint64_t tota
     return bytes;
 }
 
+/// The FLAC file with the STREAMINFO sample rate (20 bits from byte 18) set.
+std::vector<uint8_t> FlacStatingRate(std::vector<uint8_t> bytes, uint32_t rate) {
+    bytes[18] = uint8_t(rate >> 12);
+    bytes[19] = uint8_t(rate >> 4);
+    bytes[20] = uint8_t((bytes[20] & 0x0F) | (rate & 0x0F) << 4);
+    return bytes;
+}
+
+/// The MP3 file with the frame count of its Xing or Info frame (after the four flag bytes,
+/// present when flag 1 is set) set.
+std::vector<uint8_t> Mp3StatingFrames(std::vector<uint8_t> bytes, uint32_t frames) {
+    const std::string text(bytes.begin(), bytes.begin() + 4096);
+    size_t tag = text.find("Xing");
+    if (tag == std::string::npos)
+        tag = text.find("Info");
+    EXPECT_NE(tag, std::string::npos) << "no Xing frame";
+    EXPECT_TRUE(bytes[tag + 7] & 1) << "no frame count";
+    for (size_t i = 0; i < 4; ++i)
+        bytes[tag + 8 + i] = uint8_t(frames >> (24 - 8 * i));
+    return bytes;
+}
+
 class Load : public testing::Test {
 protected:
     Load() {
@@ -99,14 +121,7 @@ TEST_P(LoadFormat, SamplesPeaksLevelsAndTags) {
     EXPECT_EQ(Document.channels, c.Channels);
 
     const std::vector<int16_t> samples = TableSamples(*Document.table);
-    if (c.Source) {
-        EXPECT_TRUE(samples == Expected16(ReadWav(Fixture(c.Source))));
-    } else {
-        const std::vector<int16_t> expected = FfmpegSamples(Fixture(c.File));
-        ASSERT_EQ(samples.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_LE(std::abs(samples[i] - expected[i]), 1) << "sample " << i;
-    }
+    ASSERT_TRUE(LoadedSamplesMatch(samples, Fixture(c.File), c.Source ? Fixture(c.Source) : ""));
     EXPECT_EQ(Document.size, samples.size() * 2);
     EXPECT_EQ(Document.frames, samples.size() / c.Channels);
     EXPECT_DOUBLE_EQ(Document.duration, double(Document.frames) / c.Rate);
@@ -256,20 +271,83 @@ TEST_F(Load, UnreadableFileSaysPermissionDenied) {
 }
 
 TEST_F(Load, StatedLengthPastTheLimitIsRefusedBeforeDecoding) {
+    // Twenty minutes of stereo; a length the files are large enough to hold.
+    TLoadWorker::FileSizeLimit = 44 + 44100 * 4 * 1200;
     TempDir sources;
-    const uint64_t eightHours = 44100ull * 3600 * 8;
-    for (const auto& [name, layout] : {std::pair{"tone.flac", "3:22:53 at 44100 Hz stereo"},
-                                       {"mono.flac", "6:45:47 at 44100 Hz mono"}}) {
+    struct Case {
+        const char* Name;
+        uint64_t Minutes;
+        const char* Layout;
+    };
+    for (const auto& [name, minutes, layout] :
+         {Case{"tone.flac", 30, "0:20:00 at 44100 Hz stereo"},
+          Case{"mono.flac", 45, "0:40:00 at 44100 Hz mono"}}) {
         Ui.Messages.Boxes.clear();
         Ui.Progress.Received.clear();
         Log.Events.clear();
         const std::string path = sources.File(name);
-        WriteWholeFile(path, FlacStatingSamples(Fixture(name), eightHours));
+        WriteWholeFile(path, FlacStatingSamples(Fixture(name), 44100 * 60 * minutes));
         Document.loadfile(path);
         ExpectFailureBox(CannotImport(
             path, std::string("It is longer than a document can hold (at most ") + layout + ")."));
         EXPECT_EQ(Ui.Progress.Received, std::vector<int32_t>{0}) << name;
     }
+}
+
+TEST_F(Load, ASparseFileLargeEnoughForItsStatedLengthIsRefusedBeforeDecoding) {
+    TempDir sources;
+    const std::string path = sources.File("sparse.flac");
+    WriteWholeFile(path, FlacStatingSamples(Fixture("tone.flac"), 44100ull * 3600 * 8));
+    std::filesystem::resize_file(path, uintmax_t(8) << 30);
+    Document.loadfile(path);
+    ExpectFailureBox(CannotImport(
+        path, "It is longer than a document can hold (at most 3:22:53 at 44100 Hz stereo)."));
+    EXPECT_EQ(Ui.Progress.Received, std::vector<int32_t>{0});
+}
+
+class OverstatedLength : public Load {
+protected:
+    /// Thirty seconds of stereo noise, as a WAV and encoded as FLAC and MP3.
+    OverstatedLength() {
+        if (!HaveProgram("sox") || !HaveProgram("flac") || !HaveProgram("lame"))
+            return;
+        RunProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Wav, "synth", "30",
+                    "whitenoise", "vol", "0.5"});
+        RunProgram({"flac", "--silent", "-f", "-o", Flac, Wav});
+        RunProgram({"lame", "--quiet", "-b", "128", Wav, Mp3});
+    }
+
+    /// Loads `bytes` as `name`; the document must hold exactly what ffmpeg decodes of them.
+    void ExpectLoadsWhatFfmpegDecodes(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = Sources.File(name);
+        WriteWholeFile(path, bytes);
+        Log.Events.clear();
+        Ui.Messages.Boxes.clear();
+        Document.loadfile(path);
+        const bool loaded = Log.Events == Strings{"loaded(1)", "ready(1)"};
+        EXPECT_TRUE(loaded) << name << ": "
+                            << (Ui.Messages.Boxes.empty() ? "" : Ui.Messages.Boxes[0].Text);
+        if (!loaded)
+            return;
+        const std::vector<int16_t> samples = TableSamples(*Document.table);
+        EXPECT_GE(samples.size(), size_t(44100 * 2 * 30)) << name;
+        EXPECT_TRUE(LoadedSamplesMatch(samples, path)) << name;
+    }
+
+    TempDir Sources;
+    const std::string Wav = Sources.File("noise.wav");
+    const std::string Flac = Sources.File("noise.flac");
+    const std::string Mp3 = Sources.File("noise.mp3");
+};
+
+TEST_F(OverstatedLength, HeadersTheFileIsFarTooSmallForLoadEverySample) {
+    if (!HaveProgram("sox") || !HaveProgram("flac") || !HaveProgram("lame"))
+        GTEST_SKIP() << "sox, flac and lame make the sources";
+    ExpectLoadsWhatFfmpegDecodes("most-samples.flac",
+                                 FlacStatingSamples(Flac, (uint64_t(1) << 36) - 1));
+    ExpectLoadsWhatFfmpegDecodes("one-hertz.flac", FlacStatingRate(ReadWholeFile(Flac), 1));
+    ExpectLoadsWhatFfmpegDecodes("most-frames.mp3",
+                                 Mp3StatingFrames(ReadWholeFile(Mp3), 0xFFFFFFFF));
 }
 
 TEST_F(Load, ZeroChannelSourceIsRefused) {

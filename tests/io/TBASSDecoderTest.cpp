@@ -4,6 +4,8 @@
 #include "AppServices.h"
 #include "AudioFixtures.h"
 #include "Exceptions.h"
+#include "Settings.h"
+#include "TDataFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,12 @@ void ExpectCanonicalHeader(const std::vector<uint8_t>& file, uint16_t channels, 
     EXPECT_EQ(At32(file, 40), file.size() - 44);
 }
 
+/// A new temporary file in `dir` for a decoder to write.
+std::shared_ptr<const TDataFile> Target(const TempDir& dir) {
+    Settings.tempfolder = dir.Path();
+    return TDataFile::CreateTemporary();
+}
+
 struct Result {
     bool Usable = false;
     bool Decoded = false;
@@ -49,15 +57,15 @@ struct Result {
 
 Result Decode(const std::string& source, const TempDir& dir) {
     Result result;
-    const std::string temp = dir.File("decoded.wav");
-    TBASSDecoder decoder(source, temp);
+    const auto temp = Target(dir);
+    TBASSDecoder decoder(source, *temp);
     result.Usable = decoder.Usable();
     if (!result.Usable)
         return result;
     result.Decoded = decoder.DecodeToFile();
     if (!result.Decoded)
         return result;
-    result.File = ReadWholeFile(temp);
+    result.File = ReadWholeFile(temp->Path());
     ExpectCanonicalHeader(result.File, decoder.Channels(), decoder.SampleRate());
     EXPECT_EQ(decoder.DataSize(), int64_t(result.File.size()) - 44);
     result.Samples = ToSamples(std::vector<uint8_t>(result.File.begin() + 44, result.File.end()));
@@ -80,7 +88,8 @@ class DecodeFormat : public testing::TestWithParam<FormatCase> {};
 TEST_P(DecodeFormat, WritesTheSamplesWithACanonicalHeader) {
     const FormatCase& c = GetParam();
     TempDir dir;
-    TBASSDecoder probe(Fixture(c.File), dir.File("unused.wav"));
+    const auto unused = Target(dir);
+    TBASSDecoder probe(Fixture(c.File), *unused);
     ASSERT_TRUE(probe.Usable());
     EXPECT_EQ(probe.SampleRate(), c.Rate);
     EXPECT_EQ(probe.Channels(), c.Channels);
@@ -105,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat,
 
 TEST(TBASSDecoder, LevelsOfTheSamples) {
     TempDir dir;
-    TBASSDecoder decoder(Fixture("tone.wav"), dir.File("decoded.wav"));
+    const auto temp = Target(dir);
+    TBASSDecoder decoder(Fixture("tone.wav"), *temp);
     ASSERT_TRUE(decoder.DecodeToFile());
     const std::vector<int16_t> samples = ToSamples(ReadWav(Fixture("tone.wav")).Data);
     int16_t expected[2] = {0, 0};
@@ -125,16 +135,19 @@ TEST(TBASSDecoder, LevelsOfTheSamples) {
 
 TEST(TBASSDecoder, TagsAreCopied) {
     TempDir dir;
-    TBASSDecoder tagged(Fixture("tone.flac"), dir.File("a.wav"));
+    const auto a = Target(dir);
+    TBASSDecoder tagged(Fixture("tone.flac"), *a);
     EXPECT_EQ(tagged.Tags(), FixtureTags());
-    TBASSDecoder untagged(Fixture("tone.wav"), dir.File("b.wav"));
+    const auto b = Target(dir);
+    TBASSDecoder untagged(Fixture("tone.wav"), *b);
     EXPECT_EQ(untagged.Tags(), std::vector<std::string>(6));
 }
 
 TEST(TBASSDecoder, MoreThanTwoChannelsAreRefusedBeforeAnythingIsSized) {
     TempDir dir;
     for (const char* file : {"six.wav", "sixteen.wav"}) {
-        TBASSDecoder decoder(Fixture(file), dir.File("decoded.wav"));
+        const auto temp = Target(dir);
+        TBASSDecoder decoder(Fixture(file), *temp);
         EXPECT_FALSE(decoder.Usable()) << file;
         EXPECT_FALSE(decoder.DecodeToFile()) << file;
     }
@@ -150,7 +163,8 @@ TEST(TBASSDecoder, ZeroChannelsOrZeroRateAreRefused) {
     std::memset(&noRate[24], 0, 4);
     WriteWholeFile(dir.File("zero-rate.wav"), noRate);
     for (const char* file : {"zero-channels.wav", "zero-rate.wav"}) {
-        TBASSDecoder decoder(dir.File(file), dir.File("decoded.wav"));
+        const auto temp = Target(dir);
+        TBASSDecoder decoder(dir.File(file), *temp);
         EXPECT_FALSE(decoder.Usable()) << file;
         EXPECT_FALSE(decoder.DecodeToFile()) << file;
     }
@@ -163,11 +177,12 @@ TEST(TBASSDecoder, EmptySourceGivesAHeaderOnly) {
                                          2,   0,   0x44, 0xAC, 0,   0,   0x10, 0xB1, 2,   0,   4,
                                          0,   16,  0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
     WriteWholeFile(dir.File("empty.wav"), header);
-    TBASSDecoder decoder(dir.File("empty.wav"), dir.File("decoded.wav"));
+    const auto temp = Target(dir);
+    TBASSDecoder decoder(dir.File("empty.wav"), *temp);
     ASSERT_TRUE(decoder.Usable());
     ASSERT_TRUE(decoder.DecodeToFile());
     EXPECT_EQ(decoder.DataSize(), 0);
-    const std::vector<uint8_t> file = ReadWholeFile(dir.File("decoded.wav"));
+    const std::vector<uint8_t> file = ReadWholeFile(temp->Path());
     ExpectCanonicalHeader(file, 2, 44100);
     EXPECT_EQ(file.size(), 44u);
 }
@@ -175,13 +190,15 @@ TEST(TBASSDecoder, EmptySourceGivesAHeaderOnly) {
 TEST(TBASSDecoder, StopsAtTheSizeLimit) {
     TempDir dir;
     const int64_t sourceBytes = int64_t(ReadWav(Fixture("tone.wav")).Data.size());
-    TBASSDecoder tooSmall(Fixture("tone.wav"), dir.File("a.wav"), {}, 44 + sourceBytes - 4);
+    const auto a = Target(dir);
+    TBASSDecoder tooSmall(Fixture("tone.wav"), *a, {}, 44 + sourceBytes - 4);
     EXPECT_FALSE(tooSmall.DecodeToFile());
     EXPECT_TRUE(tooSmall.TooLong());
     EXPECT_EQ(tooSmall.LongestFrames(), (sourceBytes - 4) / 4);
-    // The stated length is refused before the temporary file is even created.
-    EXPECT_FALSE(std::filesystem::exists(dir.File("a.wav")));
-    TBASSDecoder exact(Fixture("tone.wav"), dir.File("b.wav"), {}, 44 + sourceBytes);
+    // The stated length is refused before anything is written.
+    EXPECT_EQ(std::filesystem::file_size(a->Path()), 0u);
+    const auto b = Target(dir);
+    TBASSDecoder exact(Fixture("tone.wav"), *b, {}, 44 + sourceBytes);
     EXPECT_TRUE(exact.DecodeToFile());
     EXPECT_FALSE(exact.TooLong());
     EXPECT_EQ(exact.DataSize(), sourceBytes);
@@ -189,9 +206,11 @@ TEST(TBASSDecoder, StopsAtTheSizeLimit) {
 
 TEST(TBASSDecoder, UnwritableTemporaryFileRaises) {
     TempDir dir;
-    TBASSDecoder decoder(Fixture("tone.wav"), dir.File("missing/decoded.wav"));
+    WriteWholeFile(dir.File("read-only.wav"), {});
+    const auto readOnly = TDataFile::Open(dir.File("read-only.wav"));
+    TBASSDecoder decoder(Fixture("tone.wav"), *readOnly);
     ASSERT_TRUE(decoder.Usable());
-    EXPECT_THROW(decoder.DecodeToFile(), EFOpenError);
+    EXPECT_THROW(decoder.DecodeToFile(), EWriteError);
 }
 
 class Progress : public testing::TestWithParam<const char*> {};
@@ -199,7 +218,8 @@ class Progress : public testing::TestWithParam<const char*> {};
 TEST_P(Progress, StrictlyIncreasingFromAboveZeroToAtMostHundred) {
     TempDir dir;
     std::vector<int32_t> posted;
-    TBASSDecoder decoder(Fixture(GetParam()), dir.File("decoded.wav"),
+    const auto temp = Target(dir);
+    TBASSDecoder decoder(Fixture(GetParam()), *temp,
                          [&](int32_t percent) { posted.push_back(percent); });
     ASSERT_TRUE(decoder.DecodeToFile());
     ASSERT_GE(posted.size(), 3u);
@@ -217,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Progress,
 TEST(TBASSDecoder, ProgressOfAStatedLengthEndsAtHundred) {
     TempDir dir;
     std::vector<int32_t> posted;
-    TBASSDecoder decoder(Fixture("tone.wav"), dir.File("decoded.wav"),
+    const auto temp = Target(dir);
+    TBASSDecoder decoder(Fixture("tone.wav"), *temp,
                          [&](int32_t percent) { posted.push_back(percent); });
     ASSERT_TRUE(decoder.DecodeToFile());
     ASSERT_FALSE(posted.empty());
