@@ -2,11 +2,14 @@
 // what it refuses.
 #include "AudioFixtures.h"
 #include "Bass.h"
+#include "Signals.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -151,6 +154,60 @@ TEST(DecodeLayer, DamagedPacketsAreSkipped) {
     EXPECT_TRUE(
         std::equal(full.begin(), full.begin() + long(full.size() / 3), damaged.Samples.begin()));
     EXPECT_TRUE(std::equal(full.end() - 4096, full.end(), damaged.Samples.end() - 4096));
+}
+
+struct PaddedCase {
+    const char* SoxEncoding;
+    uint32_t Rate, Channels;
+};
+
+/// 12345 frames of a sine encoded by sox: no codec here holds them in whole blocks, so the last
+/// block is padded with silence, and the "fact" chunk states 12345.
+std::string PaddedFile(const TempDir& dir, const PaddedCase& c) {
+    const std::vector<int16_t> sine = Sine(12345, 440, int32_t(c.Rate), int32_t(c.Channels), 16000);
+    std::vector<uint8_t> raw(sine.size() * 2);
+    std::memcpy(raw.data(), sine.data(), raw.size());
+    WriteWholeFile(dir.File("source.raw"), raw);
+    RunProgram({"sox", "-D", "-t", "raw", "-r", std::to_string(c.Rate), "-e", "signed", "-b", "16",
+                "-c", std::to_string(c.Channels), dir.File("source.raw"), "-e", c.SoxEncoding,
+                dir.File("coded.wav")});
+    return dir.File("coded.wav");
+}
+
+class DecodePadded : public testing::TestWithParam<PaddedCase> {};
+
+TEST_P(DecodePadded, EndsAtTheStatedFramesBeforeThePaddingOfTheLastBlock) {
+    const PaddedCase c = GetParam();
+    TempDir dir;
+    const std::string file = PaddedFile(dir, c);
+    std::vector<int16_t> expected = FfmpegSamples(file);
+    ASSERT_GT(expected.size(), 12345u * c.Channels);
+    expected.resize(12345u * c.Channels);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, QWORD(12345) * c.Channels * 4);
+    EXPECT_TRUE(decoded.Samples == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodePadded,
+                         testing::Values(PaddedCase{"ima-adpcm", 44100, 2},
+                                         PaddedCase{"ima-adpcm", 8000, 1},
+                                         PaddedCase{"ms-adpcm", 22050, 2},
+                                         PaddedCase{"gsm-full-rate", 8000, 1}));
+
+TEST(DecodeLayer, AStatedCountMoreThanABlockShortIsWrongAndDropsNothing) {
+    TempDir dir;
+    const std::string file = PaddedFile(dir, PaddedCase{"ima-adpcm", 8000, 1});
+    // sox's blocks hold 505 frames here: 25 of them, the last one padded. State two blocks fewer.
+    std::vector<uint8_t> bytes = ReadWholeFile(file);
+    const auto fact =
+        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
+    ASSERT_NE(fact, bytes.end());
+    const uint32_t stated = 12345 - 2 * 505;
+    std::memcpy(&*(fact + 8), &stated, 4);
+    WriteWholeFile(file, bytes);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Samples.size(), 25u * 505u);
+    EXPECT_TRUE(decoded.Samples == FfmpegSamples(file));
 }
 
 /// A Musepack SV8 file of only a stream header, stating `samples` samples of 44.1 kHz stereo.

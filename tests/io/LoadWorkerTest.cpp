@@ -82,6 +82,9 @@ struct LoadCase {
     const char*
         Source; // lossless: the WAV it gives back; lossy: nullptr, ffmpeg's decode is the oracle
     bool Tagged;
+    // ADPCM: the WAV it was made from, whose length it loads with; ffmpeg also decodes the
+    // silence that pads its last block.
+    const char* LengthOf = nullptr;
 };
 
 class LoadFormat : public Load, public testing::WithParamInterface<LoadCase> {};
@@ -100,7 +103,9 @@ TEST_P(LoadFormat, SamplesPeaksLevelsAndTags) {
     if (c.Source) {
         EXPECT_TRUE(samples == Expected16(ReadWav(Fixture(c.Source))));
     } else {
-        const std::vector<int16_t> expected = FfmpegSamples(Fixture(c.File));
+        std::vector<int16_t> expected = FfmpegSamples(Fixture(c.File));
+        if (c.LengthOf)
+            expected.resize(ReadWav(Fixture(c.LengthOf)).Data.size() / 2);
         ASSERT_EQ(samples.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_LE(std::abs(samples[i] - expected[i]), 1) << "sample " << i;
@@ -150,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Lossless, LoadFormat,
 INSTANTIATE_TEST_SUITE_P(Lossy, LoadFormat,
                          testing::Values(LoadCase{"alaw.wav", 44100, 2, nullptr, false},
                                          LoadCase{"mulaw.wav", 44100, 2, nullptr, false},
-                                         LoadCase{"ima.wav", 44100, 2, nullptr, false},
-                                         LoadCase{"msadpcm.wav", 44100, 2, nullptr, false},
+                                         LoadCase{"ima.wav", 44100, 2, nullptr, false, "tone.wav"},
+                                         LoadCase{"msadpcm.wav", 44100, 2, nullptr, false,
+                                                  "tone.wav"},
                                          LoadCase{"gsm.wav", 8000, 1, nullptr, false},
                                          LoadCase{"tone.mp3", 44100, 2, nullptr, true},
                                          LoadCase{"noheader.mp3", 44100, 2, nullptr, false},

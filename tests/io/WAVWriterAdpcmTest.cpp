@@ -1,9 +1,12 @@
 // ADPCM saves as players hear them: decoded by ffmpeg, our IMA ADPCM is at least as close to the
-// source as sox's encoder of the same source, on loud and on quiet material.
+// source as sox's encoder of the same source, on loud and on quiet material; and the editor loads
+// an ADPCM save back at exactly the length that was saved.
+#include "AudioFixtures.h"
 #include "WavInspection.h"
 #include "WriterHelpers.h"
 
 #include "Signals.h"
+#include "TBASSDecoder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -113,5 +116,36 @@ INSTANTIATE_TEST_SUITE_P(Signals, ImaAdpcmAgainstSox,
                                          SignalCase{"chirp", 22050, 1, Chirp},
                                          SignalCase{"chirp8k", 8000, 1, Chirp}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+struct LengthCase {
+    uint16_t Tag;
+    uint32_t Rate, Channels;
+};
+
+class AdpcmRoundTrip : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(AdpcmRoundTrip, LoadsBackTheSavedFramesWithoutThePaddingOfTheLastBlock) {
+    const LengthCase c = GetParam();
+    TempDir dir;
+    // No whole number of blocks at any rate: the last block is padded with silence.
+    const uint32_t frames = 12345;
+    const std::vector<int16_t> source =
+        Harmonics(frames, 700, int32_t(c.Rate), int32_t(c.Channels), 20000);
+    const WAVEFORMATEX format = PcmFormat(c.Rate, c.Channels, 16);
+    WriteThroughWriter(dir.File("saved.wav"), format, Offered(format, c.Tag), AsBytes(source));
+    ASSERT_GT(DecodeWithFfmpeg(dir.File("saved.wav")).size(), source.size());
+
+    TBASSDecoder decoder(dir.File("saved.wav"), dir.File("loaded.wav"));
+    ASSERT_TRUE(decoder.Usable());
+    ASSERT_TRUE(decoder.DecodeToFile());
+    const WavContents loaded = ReadWav(dir.File("loaded.wav"));
+    EXPECT_EQ(loaded.Data.size(), source.size() * 2);
+    EXPECT_GT(SignalToNoise(source, ToSamples(loaded.Data)), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, AdpcmRoundTrip,
+                         testing::Values(LengthCase{0x0011, 44100, 2}, LengthCase{0x0011, 8000, 1},
+                                         LengthCase{0x0002, 22050, 2},
+                                         LengthCase{0x0002, 11025, 1}));
 
 } // namespace
