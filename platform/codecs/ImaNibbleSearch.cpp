@@ -50,22 +50,30 @@ void ImaNibbleSearch::Extend(const Path& path, uint8_t position, int sample) {
     const int step = StepTable[path.Index];
     const int difference = sample - path.Predictor;
     const uint8_t sign = difference < 0 ? 8 : 0;
-    // The magnitude whose level (2m + 1)·step/8 lies nearest, and its two neighbours: a smaller
-    // or larger one now can leave the step better placed for the samples that follow.
+    // The magnitude whose level (2m + 1)·step/8 lies nearest, its two neighbours, and the
+    // largest: a larger or smaller one now can leave the step better placed for the samples that
+    // follow, and the largest raises it fastest ahead of a steep edge (a square wave's).
     const int scaled = 4 * std::abs(difference);
     int nearest = 0;
     for (int magnitude = 1; magnitude <= 7; ++magnitude)
         nearest += scaled >= magnitude * step;
     for (int magnitude = std::max(nearest - 1, 0); magnitude <= std::min(nearest + 1, 7);
-         ++magnitude) {
-        // FFmpeg's rounding: one product, shifted down; not the reference's sum of shifted steps.
-        const int change = ((2 * magnitude + 1) * step) >> 3;
-        const int predictor = std::clamp(path.Predictor + (sign ? -change : change), -32768, 32767);
-        const int error = sample - predictor;
-        const int index = std::clamp(path.Index + IndexTable[magnitude], 0, int(LastIndex));
-        Offer(Path{path.Error + int64_t(error) * error, predictor, uint8_t(index), position,
-                   uint8_t(sign | magnitude)});
-    }
+         ++magnitude)
+        Try(path, position, sample, uint8_t(sign | magnitude));
+    if (nearest + 1 < 7)
+        Try(path, position, sample, uint8_t(sign | 7));
+}
+
+void ImaNibbleSearch::Try(const Path& path, uint8_t position, int sample, uint8_t nibble) {
+    const int step = StepTable[path.Index];
+    const int magnitude = nibble & 7;
+    // FFmpeg's rounding: one product, shifted down; not the reference's sum of shifted steps.
+    const int change = ((2 * magnitude + 1) * step) >> 3;
+    const int predictor =
+        std::clamp(path.Predictor + ((nibble & 8) ? -change : change), -32768, 32767);
+    const int error = sample - predictor;
+    const int index = std::clamp(path.Index + IndexTable[magnitude], 0, int(LastIndex));
+    Offer(Path{path.Error + int64_t(error) * error, predictor, uint8_t(index), position, nibble});
 }
 
 void ImaNibbleSearch::Offer(const Path& candidate) {

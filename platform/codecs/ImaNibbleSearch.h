@@ -33,8 +33,10 @@ private:
         uint8_t Nibble;
     };
 
-    /// Offers the paths of the next sample every extension of one path.
+    /// Offers the next sample's paths the extensions of one path worth trying.
     void Extend(const Path& path, uint8_t position, int sample);
+    /// Offers the extension of `path` (at `position`) by `nibble` for `sample`.
+    void Try(const Path& path, uint8_t position, int sample, uint8_t nibble);
     /// Keeps `candidate` among the next sample's paths when it is one of the best.
     void Offer(const Path& candidate);
 

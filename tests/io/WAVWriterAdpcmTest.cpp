@@ -45,6 +45,15 @@ Unit Chirp(uint32_t frames, uint32_t channels, uint32_t rate) {
     return unit;
 }
 
+/// A square wave of 441 Hz: its edges drive the step to the top of the table and the coder's
+/// sums past full scale, where they must clip as the decoder clips them.
+Unit Square(uint32_t frames, uint32_t channels, uint32_t rate) {
+    Unit unit(size_t(frames) * channels);
+    for (size_t i = 0; i < unit.size(); ++i)
+        unit[i] = (i / channels) * 882 / rate % 2 == 0 ? 1.0 : -1.0;
+    return unit;
+}
+
 Unit Noise(uint32_t frames, uint32_t channels, uint32_t) {
     const std::vector<int16_t> noise = LcgNoise(int32_t(frames), int32_t(channels), 32767);
     Unit unit(noise.size());
@@ -114,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, ImaAdpcmAgainstSox,
                          testing::Values(SignalCase{"tones", 44100, 2, Tones},
                                          SignalCase{"noise", 44100, 2, Noise},
                                          SignalCase{"chirp", 22050, 1, Chirp},
-                                         SignalCase{"chirp8k", 8000, 1, Chirp}),
+                                         SignalCase{"chirp8k", 8000, 1, Chirp},
+                                         SignalCase{"square", 11025, 1, Square}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct LengthCase {
