@@ -230,10 +230,12 @@ int32_t DecodeStream::Read(float* buffer, int32_t bytes) {
         return 0;
     while (Releasable() == 0 && !Ended) {
         // Held samples move to the front, so that the buffer stays as long as one packet's.
-        std::copy(Pending.begin() + ptrdiff_t(ReadPos), Pending.begin() + ptrdiff_t(PendingEnd),
-                  Pending.begin());
-        PendingEnd -= ReadPos;
-        ReadPos = 0;
+        if (ReadPos > 0) {
+            std::copy(Pending.begin() + ptrdiff_t(ReadPos), Pending.begin() + ptrdiff_t(PendingEnd),
+                      Pending.begin());
+            PendingEnd -= ReadPos;
+            ReadPos = 0;
+        }
         DecodeMore();
     }
     if (Failed)

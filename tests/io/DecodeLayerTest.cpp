@@ -23,7 +23,8 @@ struct Decoded {
     std::vector<int16_t> Samples;
 };
 
-Decoded DecodeAll(const std::string& file) {
+/// Decodes all of `file`, asking for up to `readBytes` bytes at a time.
+Decoded DecodeAll(const std::string& file, DWORD readBytes = 32768) {
     Decoded result;
     BASS_Init(-1, 44100, 0, nullptr, nullptr);
     const HSTREAM stream = BASS_StreamCreateFile(FALSE_VALUE, file.c_str(), 0, 0, 0x200100);
@@ -38,7 +39,7 @@ Decoded DecodeAll(const std::string& file) {
     std::vector<float> buffer(8192);
     int rounds = 0;
     while (BASS_ChannelIsActive(stream)) {
-        const DWORD got = BASS_ChannelGetData(stream, buffer.data(), 32768);
+        const DWORD got = BASS_ChannelGetData(stream, buffer.data(), readBytes);
         EXPECT_EQ(got % (4 * info.chans), 0u);
         for (DWORD i = 0; i < got / 4; ++i)
             result.Samples.push_back(FloatTo16(buffer[i]));
@@ -186,6 +187,8 @@ TEST_P(DecodePadded, EndsAtTheStatedFramesBeforeThePaddingOfTheLastBlock) {
     const Decoded decoded = DecodeAll(file);
     EXPECT_EQ(decoded.Length, QWORD(12345) * c.Channels * 4);
     EXPECT_TRUE(decoded.Samples == expected);
+    // Three frames a read: the held samples of the last block come out in many small reads.
+    EXPECT_TRUE(DecodeAll(file, 12 * c.Channels).Samples == expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, DecodePadded,
