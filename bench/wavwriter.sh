@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The WAV writer beside the tools a user would use instead, on one hour of 44.1 kHz stereo
 # (635 MB) in the page cache, all in the same run: a 16-bit PCM save beside `cp` of the source,
-# and an IMA ADPCM save beside `ffmpeg -c:a adpcm_ima_wav`. Prints each time and the ratios.
+# and an IMA ADPCM save beside `ffmpeg -c:a adpcm_ima_wav` (one pass, no search) and beside sox's
+# encoder, which searches each block's starting step as ours searches its coding paths. Prints
+# each time and the ratios.
 set -euo pipefail
 DIR=${BENCH_DIR:-/tmp/sondrix-bench}
 mkdir -p "$DIR"
@@ -28,6 +30,8 @@ cp_time=$(seconds cp "$SOURCE" "$DIR/cp-copy.wav")
 rm -f "$DIR/cp-copy.wav"
 ffmpeg_time=$(seconds ffmpeg -v error -y -i "$SOURCE" -c:a adpcm_ima_wav "$DIR/ffmpeg-ima.wav")
 rm -f "$DIR/ffmpeg-ima.wav"
+sox_time=$(seconds sox "$SOURCE" -e ima-adpcm "$DIR/sox-ima.wav")
+rm -f "$DIR/sox-ima.wav"
 
 csv=$("$BUILD/bench/WavWriterBench" --benchmark_format=csv 2>/dev/null)
 echo "$csv"
@@ -41,5 +45,7 @@ printf 'cp of the source:                   %6.2f s\n' "$cp_time"
 printf 'writer, 16-bit PCM:                 %6.2f s  (%.2f x cp)\n' "$pcm_time" \
     "$(awk -v a="$pcm_time" -v b="$cp_time" 'BEGIN { print a / b }')"
 printf 'ffmpeg -c:a adpcm_ima_wav:          %6.2f s\n' "$ffmpeg_time"
-printf 'writer, IMA ADPCM:                  %6.2f s  (%.2f x ffmpeg)\n' "$ima_time" \
-    "$(awk -v a="$ima_time" -v b="$ffmpeg_time" 'BEGIN { print a / b }')"
+printf 'sox -e ima-adpcm:                   %6.2f s\n' "$sox_time"
+printf 'writer, IMA ADPCM:                  %6.2f s  (%.2f x ffmpeg, %.2f x sox)\n' "$ima_time" \
+    "$(awk -v a="$ima_time" -v b="$ffmpeg_time" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$ima_time" -v b="$sox_time" 'BEGIN { print a / b }')"

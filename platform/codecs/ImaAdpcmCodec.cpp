@@ -1,70 +1,26 @@
 #include "ImaAdpcmCodec.h"
 
 #include "AdpcmEncoder.h"
+#include "ImaNibbleSearch.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr int IndexTable[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
-constexpr int StepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-/// One channel's coder state.
-struct ImaChannel {
-    int Predictor = 0;
-    int Index = 0;
-
-    /// The nibble for `sample`; the state follows the decoder.
-    uint8_t Encode(int sample) {
-        const int step = StepTable[Index];
-        int difference = sample - Predictor;
-        uint8_t nibble = 0;
-        if (difference < 0) {
-            nibble = 8;
-            difference = -difference;
-        }
-        int part = step;
-        for (uint8_t bit = 4; bit > 0; bit >>= 1, part >>= 1)
-            if (difference >= part) {
-                nibble |= bit;
-                difference -= part;
-            }
-        int change = step >> 3;
-        if (nibble & 4)
-            change += step;
-        if (nibble & 2)
-            change += step >> 1;
-        if (nibble & 1)
-            change += step >> 2;
-        Predictor = std::clamp(Predictor + ((nibble & 8) ? -change : change), -32768, 32767);
-        Index = std::clamp(Index + IndexTable[nibble & 7], 0, 88);
-        return nibble;
-    }
-};
-
 class ImaEncoder : public AdpcmEncoder {
 public:
     ImaEncoder(uint32_t channels, uint32_t blockAlign)
         : AdpcmEncoder(channels, blockAlign)
-        , State(channels) {}
+        , Nibbles(channels) {}
     uint32_t FramesPerBlock() const override { return (Align - 4 * Channels) * 2 / Channels + 1; }
 
 private:
     void EncodeBlock(const int16_t* frames, uint8_t* out) override {
         for (uint32_t c = 0; c < Channels; ++c) {
-            ImaChannel& channel = State[c];
-            channel.Predictor = frames[c];
             out[4 * c] = uint8_t(frames[c] & 0xFF);
             out[4 * c + 1] = uint8_t(uint16_t(frames[c]) >> 8);
-            out[4 * c + 2] = uint8_t(channel.Index);
+            out[4 * c + 2] = Searcher.Search(frames + c, Channels, FramesPerBlock(), Nibbles[c]);
             out[4 * c + 3] = 0;
         }
         // After the headers: for each group of eight frames, four bytes per channel, the
@@ -74,14 +30,13 @@ private:
         for (uint32_t g = 0; g < groups; ++g)
             for (uint32_t c = 0; c < Channels; ++c)
                 for (uint32_t pair = 0; pair < 4; ++pair) {
-                    const size_t frame = 1 + size_t(g) * 8 + pair * 2;
-                    const uint8_t low = State[c].Encode(frames[frame * Channels + c]);
-                    const uint8_t high = State[c].Encode(frames[(frame + 1) * Channels + c]);
-                    *at++ = uint8_t(low | (high << 4));
+                    const size_t nibble = size_t(g) * 8 + pair * 2;
+                    *at++ = uint8_t(Nibbles[c][nibble] | (Nibbles[c][nibble + 1] << 4));
                 }
     }
 
-    std::vector<ImaChannel> State;
+    ImaNibbleSearch Searcher;
+    std::vector<std::vector<uint8_t>> Nibbles; // per channel, for the block being coded
 };
 
 } // namespace

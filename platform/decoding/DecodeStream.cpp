@@ -67,6 +67,25 @@ const AVInputFormat* ProbeFormat(AVIOContext* io) {
     return format;
 }
 
+/// Frames in one block of a codec whose last block is padded with silence up to its full size,
+/// 0 for other codecs.
+int64_t PaddedBlockFrames(const AVCodecParameters& parameters) {
+    const int64_t channels = parameters.ch_layout.nb_channels;
+    const int64_t align = parameters.block_align;
+    if (channels <= 0 || align <= 0)
+        return 0;
+    switch (parameters.codec_id) {
+    case AV_CODEC_ID_ADPCM_IMA_WAV:
+        return std::max<int64_t>((align - 4 * channels) * 2 / channels + 1, 0);
+    case AV_CODEC_ID_ADPCM_MS:
+        return std::max<int64_t>((align - 7 * channels) * 2 / channels + 2, 0);
+    case AV_CODEC_ID_GSM_MS:
+        return 320;
+    default:
+        return 0;
+    }
+}
+
 /// The most samples (all channels) that one decoded frame may become after conversion: a frame
 /// of a far lower rate than the stream's would otherwise be resampled into gigabytes at once.
 constexpr int64_t LargestConvertedFrame = int64_t(1) << 22;
@@ -141,6 +160,7 @@ bool DecodeStream::OpenDecoder() {
     SourceResolution = stream->codecpar->bits_per_raw_sample > 0
                            ? stream->codecpar->bits_per_raw_sample
                            : stream->codecpar->bits_per_coded_sample;
+    SetStatedFrames();
     Frame = av_frame_alloc();
     Packet = av_packet_alloc();
     return Frame && Packet;
@@ -166,6 +186,29 @@ bool DecodeStream::Start() {
     return true;
 }
 
+void DecodeStream::SetStatedFrames() {
+    const AVStream* stream = Format->streams[StreamIndex];
+    const int rate = stream->codecpar->sample_rate;
+    BlockFrames = PaddedBlockFrames(*stream->codecpar);
+    if (BlockFrames > 0 && rate > 0 && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        StatedFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+}
+
+int64_t DecodeStream::HeldFrames() {
+    if (StatedFrames < 0 || DecodedFrames <= StatedFrames)
+        return 0;
+    // More than a block beyond the stated count: the count is wrong, and nothing is dropped.
+    if (DecodedFrames - StatedFrames >= BlockFrames) {
+        StatedFrames = -1;
+        return 0;
+    }
+    return DecodedFrames - StatedFrames;
+}
+
+size_t DecodeStream::Releasable() {
+    return PendingEnd - ReadPos - size_t(HeldFrames()) * size_t(OutChannels);
+}
+
 void DecodeStream::SetLength() {
     Length = -1;
     if (Format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
@@ -185,16 +228,21 @@ void DecodeStream::SetLength() {
 int32_t DecodeStream::Read(float* buffer, int32_t bytes) {
     if (OutChannels <= 0 || bytes <= 0)
         return 0;
-    while (PendingEnd == ReadPos && !Ended) {
-        PendingEnd = 0;
-        ReadPos = 0;
+    while (Releasable() == 0 && !Ended) {
+        // Held samples move to the front, so that the buffer stays as long as one packet's.
+        if (ReadPos > 0) {
+            std::copy(Pending.begin() + ptrdiff_t(ReadPos), Pending.begin() + ptrdiff_t(PendingEnd),
+                      Pending.begin());
+            PendingEnd -= ReadPos;
+            ReadPos = 0;
+        }
         DecodeMore();
     }
     if (Failed)
         return -1;
     const size_t frameSamples = size_t(OutChannels);
     const size_t wanted = size_t(bytes) / (frameSamples * sizeof(float)) * frameSamples;
-    const size_t count = std::min(wanted, PendingEnd - ReadPos);
+    const size_t count = std::min(wanted, Releasable());
     if (count > 0)
         std::memcpy(buffer, Pending.data() + ReadPos, count * sizeof(float));
     ReadPos += count;
@@ -207,6 +255,10 @@ void DecodeStream::DecodeMore() {
         avcodec_send_packet(Codec, nullptr);
         ReceiveFrames();
         Finish();
+        // What is still held is the padding of the last block.
+        const int64_t padding = HeldFrames();
+        PendingEnd -= size_t(padding) * size_t(OutChannels);
+        DecodedFrames -= padding;
         Ended = true;
         return;
     }
@@ -302,12 +354,17 @@ float* DecodeStream::Room(size_t samples) {
     return Pending.data() + PendingEnd;
 }
 
+void DecodeStream::Commit(size_t samples) {
+    PendingEnd += samples;
+    DecodedFrames += int64_t(samples / size_t(OutChannels));
+}
+
 void DecodeStream::Convert(const uint8_t* const* input, int32_t samples) {
     if (Passthrough) {
         const size_t count = size_t(samples) * size_t(OutChannels);
         if (input && count > 0) {
             std::memcpy(Room(count), input[0], count * sizeof(float));
-            PendingEnd += count;
+            Commit(count);
         }
         return;
     }
@@ -319,7 +376,7 @@ void DecodeStream::Convert(const uint8_t* const* input, int32_t samples) {
         auto* out = reinterpret_cast<uint8_t*>(Room(size_t(room) * size_t(OutChannels)));
         const int got =
             swr_convert(Resampler, &out, room, const_cast<const uint8_t**>(input), samples);
-        PendingEnd += size_t(std::max(got, 0)) * size_t(OutChannels);
+        Commit(size_t(std::max(got, 0)) * size_t(OutChannels));
         if (input || got <= 0)
             return;
     }

@@ -23,6 +23,9 @@ struct AVIOContext;
 /// MinSampleRate … MaxSampleRate, or one that would convert to more than four million samples
 /// (all channels), fails the stream, so that memory use stays bounded. Packets that fail to decode
 /// are skipped; at the end the decoder and the resampler are drained, and the stream always ends.
+/// A codec that pads its last block with silence (IMA and Microsoft ADPCM, GSM 6.10 in WAV) ends at
+/// the frame count the container states ("fact" in WAV) when that count falls within the last
+/// block; a count that falls earlier is wrong and drops nothing.
 ///
 /// Used by one thread at a time. Samples are floats nominally within ±1.0.
 class DecodeStream {
@@ -71,6 +74,13 @@ private:
     bool FrameFits(const AVFrame* frame) const;
     bool SameInput(const AVFrame* frame) const;
     bool ConfigureResampler(const AVFrame* frame);
+    void SetStatedFrames();
+    /// Decoded frames beyond the stated count, held back until the end shows whether they are
+    /// padding; 0 once the count has proved wrong.
+    int64_t HeldFrames();
+    /// Samples that Read may give now.
+    size_t Releasable();
+    void Commit(size_t samples);
     void Convert(const uint8_t* const* input, int32_t samples);
     float* Room(size_t samples);
     void Finish();
@@ -93,6 +103,10 @@ private:
     std::unique_ptr<AVChannelLayout> InLayout;
     std::unique_ptr<AVChannelLayout> OutLayout;
     int64_t Length = -1;
+    // Frames of a padded last block's codec: the stated count (−1 for none) and one block.
+    int64_t StatedFrames = -1;
+    int64_t BlockFrames = 0;
+    int64_t DecodedFrames = 0; // frames put into Pending so far
     int64_t FailedPackets = 0;
     bool Ended = false;
     bool Failed = false;

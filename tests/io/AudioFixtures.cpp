@@ -129,12 +129,15 @@ std::vector<int16_t> FfmpegSamples(const std::string& file) {
 }
 
 ::testing::AssertionResult LoadedSamplesMatch(const std::vector<int16_t>& samples,
-                                              const std::string& file, const std::string& source) {
+                                              const std::string& file, const std::string& source,
+                                              const std::string& lengthOf) {
     if (!source.empty())
         return samples == Expected16(ReadWav(source))
                    ? ::testing::AssertionSuccess()
                    : ::testing::AssertionFailure() << "not the samples of " << source;
-    const std::vector<int16_t> expected = FfmpegSamples(file);
+    std::vector<int16_t> expected = FfmpegSamples(file);
+    if (!lengthOf.empty())
+        expected.resize(ReadWav(lengthOf).Data.size() / 2);
     if (samples.size() != expected.size())
         return ::testing::AssertionFailure()
                << samples.size() << " samples where ffmpeg decodes " << expected.size();

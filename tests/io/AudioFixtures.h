@@ -35,10 +35,12 @@ std::vector<int16_t> FfmpegSamples(const std::string& file);
 
 /// Whether `samples` are what a load must give of `file`: exactly the samples of the WAV
 /// `source` for a lossless file; for a lossy one (`source` empty) as many as ffmpeg decodes,
-/// each within 1 of ffmpeg's.
+/// each within 1 of ffmpeg's; where ffmpeg decodes padding past the stated end, only as many as
+/// the WAV `lengthOf` holds.
 ::testing::AssertionResult LoadedSamplesMatch(const std::vector<int16_t>& samples,
                                               const std::string& file,
-                                              const std::string& source = "");
+                                              const std::string& source = "",
+                                              const std::string& lengthOf = "");
 
 /// The six tags that the fixture script writes: track, title, artist, album, genre, year.
 const std::vector<std::string>& FixtureTags();

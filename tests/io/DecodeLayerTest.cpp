@@ -2,11 +2,14 @@
 // what it refuses.
 #include "AudioFixtures.h"
 #include "Bass.h"
+#include "Signals.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -20,7 +23,8 @@ struct Decoded {
     std::vector<int16_t> Samples;
 };
 
-Decoded DecodeAll(const std::string& file) {
+/// Decodes all of `file`, asking for up to `readBytes` bytes at a time.
+Decoded DecodeAll(const std::string& file, DWORD readBytes = 32768) {
     Decoded result;
     BASS_Init(-1, 44100, 0, nullptr, nullptr);
     const HSTREAM stream = BASS_StreamCreateFile(FALSE_VALUE, file.c_str(), 0, 0, 0x200100);
@@ -35,7 +39,7 @@ Decoded DecodeAll(const std::string& file) {
     std::vector<float> buffer(8192);
     int rounds = 0;
     while (BASS_ChannelIsActive(stream)) {
-        const DWORD got = BASS_ChannelGetData(stream, buffer.data(), 32768);
+        const DWORD got = BASS_ChannelGetData(stream, buffer.data(), readBytes);
         EXPECT_EQ(got % (4 * info.chans), 0u);
         for (DWORD i = 0; i < got / 4; ++i)
             result.Samples.push_back(FloatTo16(buffer[i]));
@@ -151,6 +155,62 @@ TEST(DecodeLayer, DamagedPacketsAreSkipped) {
     EXPECT_TRUE(
         std::equal(full.begin(), full.begin() + long(full.size() / 3), damaged.Samples.begin()));
     EXPECT_TRUE(std::equal(full.end() - 4096, full.end(), damaged.Samples.end() - 4096));
+}
+
+struct PaddedCase {
+    const char* SoxEncoding;
+    uint32_t Rate, Channels;
+};
+
+/// 12345 frames of a sine encoded by sox: no codec here holds them in whole blocks, so the last
+/// block is padded with silence, and the "fact" chunk states 12345.
+std::string PaddedFile(const TempDir& dir, const PaddedCase& c) {
+    const std::vector<int16_t> sine = Sine(12345, 440, int32_t(c.Rate), int32_t(c.Channels), 16000);
+    std::vector<uint8_t> raw(sine.size() * 2);
+    std::memcpy(raw.data(), sine.data(), raw.size());
+    WriteWholeFile(dir.File("source.raw"), raw);
+    RunProgram({"sox", "-D", "-t", "raw", "-r", std::to_string(c.Rate), "-e", "signed", "-b", "16",
+                "-c", std::to_string(c.Channels), dir.File("source.raw"), "-e", c.SoxEncoding,
+                dir.File("coded.wav")});
+    return dir.File("coded.wav");
+}
+
+class DecodePadded : public testing::TestWithParam<PaddedCase> {};
+
+TEST_P(DecodePadded, EndsAtTheStatedFramesBeforeThePaddingOfTheLastBlock) {
+    const PaddedCase c = GetParam();
+    TempDir dir;
+    const std::string file = PaddedFile(dir, c);
+    std::vector<int16_t> expected = FfmpegSamples(file);
+    ASSERT_GT(expected.size(), 12345u * c.Channels);
+    expected.resize(12345u * c.Channels);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, QWORD(12345) * c.Channels * 4);
+    EXPECT_TRUE(decoded.Samples == expected);
+    // Three frames a read: the held samples of the last block come out in many small reads.
+    EXPECT_TRUE(DecodeAll(file, 12 * c.Channels).Samples == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodePadded,
+                         testing::Values(PaddedCase{"ima-adpcm", 44100, 2},
+                                         PaddedCase{"ima-adpcm", 8000, 1},
+                                         PaddedCase{"ms-adpcm", 22050, 2},
+                                         PaddedCase{"gsm-full-rate", 8000, 1}));
+
+TEST(DecodeLayer, AStatedCountMoreThanABlockShortIsWrongAndDropsNothing) {
+    TempDir dir;
+    const std::string file = PaddedFile(dir, PaddedCase{"ima-adpcm", 8000, 1});
+    // sox's blocks hold 505 frames here: 25 of them, the last one padded. State two blocks fewer.
+    std::vector<uint8_t> bytes = ReadWholeFile(file);
+    const auto fact =
+        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
+    ASSERT_NE(fact, bytes.end());
+    const uint32_t stated = 12345 - 2 * 505;
+    std::memcpy(&*(fact + 8), &stated, 4);
+    WriteWholeFile(file, bytes);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Samples.size(), 25u * 505u);
+    EXPECT_TRUE(decoded.Samples == FfmpegSamples(file));
 }
 
 /// A Musepack SV8 file of only a stream header, stating `samples` samples of 44.1 kHz stereo.

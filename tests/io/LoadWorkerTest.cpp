@@ -106,6 +106,9 @@ struct LoadCase {
     const char*
         Source; // lossless: the WAV it gives back; lossy: nullptr, ffmpeg's decode is the oracle
     bool Tagged;
+    // ADPCM: the WAV it was made from, whose length it loads with; ffmpeg also decodes the
+    // silence that pads its last block.
+    const char* LengthOf = nullptr;
 };
 
 class LoadFormat : public Load, public testing::WithParamInterface<LoadCase> {};
@@ -121,7 +124,8 @@ TEST_P(LoadFormat, SamplesPeaksLevelsAndTags) {
     EXPECT_EQ(Document.channels, c.Channels);
 
     const std::vector<int16_t> samples = TableSamples(*Document.table);
-    ASSERT_TRUE(LoadedSamplesMatch(samples, Fixture(c.File), c.Source ? Fixture(c.Source) : ""));
+    ASSERT_TRUE(LoadedSamplesMatch(samples, Fixture(c.File), c.Source ? Fixture(c.Source) : "",
+                                   c.LengthOf ? Fixture(c.LengthOf) : ""));
     EXPECT_EQ(Document.size, samples.size() * 2);
     EXPECT_EQ(Document.frames, samples.size() / c.Channels);
     EXPECT_DOUBLE_EQ(Document.duration, double(Document.frames) / c.Rate);
@@ -167,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Lossless, LoadFormat,
 INSTANTIATE_TEST_SUITE_P(Lossy, LoadFormat,
                          testing::Values(LoadCase{"alaw.wav", 44100, 2, nullptr, false},
                                          LoadCase{"mulaw.wav", 44100, 2, nullptr, false},
-                                         LoadCase{"ima.wav", 44100, 2, nullptr, false},
-                                         LoadCase{"msadpcm.wav", 44100, 2, nullptr, false},
+                                         LoadCase{"ima.wav", 44100, 2, nullptr, false, "tone.wav"},
+                                         LoadCase{"msadpcm.wav", 44100, 2, nullptr, false,
+                                                  "tone.wav"},
                                          LoadCase{"gsm.wav", 8000, 1, nullptr, false},
                                          LoadCase{"tone.mp3", 44100, 2, nullptr, true},
                                          LoadCase{"noheader.mp3", 44100, 2, nullptr, false},

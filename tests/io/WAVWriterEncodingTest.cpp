@@ -15,16 +15,6 @@
 
 namespace {
 
-/// The format that the registry offers for `source` with `tag`.
-WaveFormatBlock Offered(const WAVEFORMATEX& source, uint16_t tag) {
-    std::vector<WaveFormatBlock> formats;
-    AudioCompression::System().FormatEnumConvertible(source, formats);
-    for (const auto& format : formats)
-        if (ReadWaveFormat(format.data()).wFormatTag == tag)
-            return format;
-    throw std::runtime_error("format not offered");
-}
-
 /// A test signal with more than one tone and a full-scale peak, so every segment is used.
 std::vector<int16_t> Signal(uint32_t rate, uint32_t channels, uint32_t frames) {
     auto samples = Harmonics(frames, 330, rate, channels, 32767.0 * 0.6);

@@ -1,9 +1,11 @@
 #include "WriterHelpers.h"
 
+#include "AudioCompression.h"
 #include "WAVWriter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 WAVEFORMATEX PcmFormat(uint32_t rate, uint32_t channels, uint32_t bits) {
     WAVEFORMATEX format{};
@@ -21,6 +23,15 @@ WaveFormatBlock Block(const WAVEFORMATEX& format, const std::vector<uint8_t>& ex
     std::memcpy(block.data(), &format, sizeof format);
     std::copy(extra.begin(), extra.end(), block.begin() + sizeof format);
     return block;
+}
+
+WaveFormatBlock Offered(const WAVEFORMATEX& source, uint16_t tag) {
+    std::vector<WaveFormatBlock> formats;
+    AudioCompression::System().FormatEnumConvertible(source, formats);
+    for (const auto& format : formats)
+        if (ReadWaveFormat(format.data()).wFormatTag == tag)
+            return format;
+    throw std::runtime_error("format not offered");
 }
 
 void WriteThroughWriter(const std::string& path, const WAVEFORMATEX& source,
