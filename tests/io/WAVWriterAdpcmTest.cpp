@@ -9,6 +9,9 @@
 #include "TBASSDecoder.h"
 #include "TestFiles.h"
 
+#include "Settings.h"
+#include "TDataFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,10 +148,12 @@ TEST_P(AdpcmRoundTrip, LoadsBackTheSavedFramesWithoutThePaddingOfTheLastBlock) {
     WriteThroughWriter(dir.File("saved.wav"), format, Offered(format, c.Tag), AsBytes(source));
     ASSERT_GT(DecodeWithFfmpeg(dir.File("saved.wav")).size(), source.size());
 
-    TBASSDecoder decoder(dir.File("saved.wav"), dir.File("loaded.wav"));
+    Settings.tempfolder = dir.Path();
+    const auto temp = TDataFile::CreateTemporary();
+    TBASSDecoder decoder(dir.File("saved.wav"), *temp);
     ASSERT_TRUE(decoder.Usable());
     ASSERT_TRUE(decoder.DecodeToFile());
-    const WavContents loaded = ReadWav(dir.File("loaded.wav"));
+    const WavContents loaded = ReadWav(temp->Path());
     EXPECT_EQ(loaded.Data.size(), source.size() * 2);
     EXPECT_GT(SignalToNoise(source, ToSamples(loaded.Data)), 20);
 }
