@@ -68,9 +68,11 @@ desktop_begin() {
     printf '[Settings]\ntempfolder=%s/\n' "$tempdir" >"$settings"
     openbox >/dev/null 2>&1 &
     wm_pid=$!
+    # Up to 30 s: on a loaded machine openbox can take several seconds to take the screen.
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at its start"
         sleep 0.1
     done
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
