@@ -45,7 +45,11 @@ public:
     const std::string& FileName() const { return Name; }
 
     /// Bytes of float data the whole stream will give, or −1 when the container does not state its
-    /// length (a length estimated from the bit rate counts as unknown).
+    /// length. A length estimated from the bit rate counts as unknown, and so does one that the
+    /// file is too small to hold: more frames than its bytes can code where the codec codes
+    /// frames in a fixed size (PCM, A-law, mu-law, ADPCM, GSM 6.10), more than 4096 bytes of
+    /// 16-bit samples per byte of the file for other codecs. Such a header lies (a damaged or
+    /// patched count, a wrong rate); the stream still gives every frame that decodes.
     int64_t LengthBytes() const { return Length; }
 
     /// True while samples remain to be read, and after a failure until the stream is freed.
@@ -80,6 +84,8 @@ private:
     int64_t HeldFrames();
     /// Samples that Read may give now.
     size_t Releasable();
+    /// Whether the file is large enough to code `frames` frames.
+    bool FileCanHold(int64_t frames) const;
     void Commit(size_t samples);
     void Convert(const uint8_t* const* input, int32_t samples);
     float* Room(size_t samples);
@@ -107,6 +113,10 @@ private:
     int64_t StatedFrames = -1;
     int64_t BlockFrames = 0;
     int64_t DecodedFrames = 0; // frames put into Pending so far
+    // Of a codec of a fixed coded size, the fewest bytes of the file that code CodedFrames
+    // frames; CodedFrames 0 for other codecs.
+    int64_t CodedFrames = 0;
+    int64_t CodedBytes = 0;
     int64_t FailedPackets = 0;
     bool Ended = false;
     bool Failed = false;

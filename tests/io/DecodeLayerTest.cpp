@@ -201,17 +201,39 @@ TEST(DecodeLayer, AStatedCountMoreThanABlockShortIsWrongAndDropsNothing) {
     TempDir dir;
     const std::string file = PaddedFile(dir, PaddedCase{"ima-adpcm", 8000, 1});
     // sox's blocks hold 505 frames here: 25 of them, the last one padded. State two blocks fewer.
-    std::vector<uint8_t> bytes = ReadWholeFile(file);
-    const auto fact =
-        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
-    ASSERT_NE(fact, bytes.end());
-    const uint32_t stated = 12345 - 2 * 505;
-    std::memcpy(&*(fact + 8), &stated, 4);
-    WriteWholeFile(file, bytes);
+    StateWavFrames(file, 12345 - 2 * 505);
     const Decoded decoded = DecodeAll(file);
     EXPECT_EQ(decoded.Samples.size(), 25u * 505u);
     EXPECT_TRUE(decoded.Samples == FfmpegSamples(file));
 }
+
+class DecodeOverstated : public testing::TestWithParam<PaddedCase> {};
+
+// These codecs code at most eight frames per byte of the file (IMA ADPCM mono: two, GSM 6.10:
+// under five), while lossless coding of silence may reach 2048 frames of mono per byte.
+TEST_P(DecodeOverstated, ACountOfSixtyFourFramesPerFileByteIsUnknownUnlessTheFileIsThatLarge) {
+    const PaddedCase c = GetParam();
+    TempDir dir;
+    const std::string file = PaddedFile(dir, c);
+    const uint64_t size = std::filesystem::file_size(file);
+    const uint32_t stated = uint32_t(size * 64);
+    StateWavFrames(file, stated);
+    const std::vector<int16_t> expected = FfmpegSamples(file);
+    ASSERT_GT(expected.size(), 12345u * c.Channels);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, BASS_UNKNOWN);
+    EXPECT_TRUE(decoded.Samples == expected);
+    // Grown (sparse) to a size that could code the count, the file states it.
+    std::filesystem::resize_file(file, size * 64 * c.Channels);
+    const Decoded grown = DecodeAll(file);
+    EXPECT_EQ(grown.Length, QWORD(stated) * c.Channels * 4);
+    EXPECT_TRUE(grown.Samples == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodeOverstated,
+                         testing::Values(PaddedCase{"ima-adpcm", 8000, 1},
+                                         PaddedCase{"ms-adpcm", 22050, 2},
+                                         PaddedCase{"gsm-full-rate", 8000, 1}));
 
 /// A Musepack SV8 file of only a stream header, stating `samples` samples of 44.1 kHz stereo.
 std::vector<uint8_t> MusepackHeader(uint64_t samples) {
