@@ -228,6 +228,10 @@ bool DecodeStream::Start() {
 }
 
 void DecodeStream::SetStatedFrames() {
+    // A duration estimated from the bit rate is no count of the file's frames: it may fall short
+    // of them and would drop real audio.
+    if (Format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        return;
     const AVStream* stream = Format->streams[StreamIndex];
     const int rate = stream->codecpar->sample_rate;
     BlockFrames = PaddedBlockFrames(*stream->codecpar);
@@ -235,18 +239,11 @@ void DecodeStream::SetStatedFrames() {
         StatedFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
 }
 
-int64_t DecodeStream::HeldFrames() {
-    if (StatedFrames < 0 || DecodedFrames <= StatedFrames)
-        return 0;
-    // More than a block beyond the stated count: the count is wrong, and nothing is dropped.
-    if (DecodedFrames - StatedFrames >= BlockFrames) {
-        StatedFrames = -1;
-        return 0;
-    }
-    return DecodedFrames - StatedFrames;
+int64_t DecodeStream::HeldFrames() const {
+    return StatedFrames < 0 || DecodedFrames <= StatedFrames ? 0 : DecodedFrames - StatedFrames;
 }
 
-size_t DecodeStream::Releasable() {
+size_t DecodeStream::Releasable() const {
     return PendingEnd - ReadPos - size_t(HeldFrames()) * size_t(OutChannels);
 }
 
@@ -410,6 +407,9 @@ float* DecodeStream::Room(size_t samples) {
 void DecodeStream::Commit(size_t samples) {
     PendingEnd += samples;
     DecodedFrames += int64_t(samples / size_t(OutChannels));
+    // More than a block beyond the stated count: the count is wrong, and nothing is dropped.
+    if (StatedFrames >= 0 && DecodedFrames - StatedFrames >= BlockFrames)
+        StatedFrames = -1;
 }
 
 void DecodeStream::Convert(const uint8_t* const* input, int32_t samples) {

@@ -235,6 +235,35 @@ INSTANTIATE_TEST_SUITE_P(Codecs, DecodeOverstated,
                                          PaddedCase{"ms-adpcm", 22050, 2},
                                          PaddedCase{"gsm-full-rate", 8000, 1}));
 
+/// A GSM 6.10 WAV of `blocks` full blocks of noise at 22050 Hz without a "fact" chunk: FFmpeg
+/// estimates its duration from the stated byte rate, which sox rounds up (4479 for 4478.9).
+std::string FactlessGsm(const TempDir& dir, int blocks) {
+    RunProgram({"sox", "-D", "-r", "22050", "-n", "-r", "22050", "-c", "1", "-e", "gsm-full-rate",
+                dir.File("gsm.wav"), "synth", std::to_string(blocks * 320) + "s", "whitenoise",
+                "vol", "0.5"});
+    const std::vector<uint8_t> bytes = ReadWholeFile(dir.File("gsm.wav"));
+    const auto fact =
+        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
+    EXPECT_NE(fact, bytes.end());
+    std::vector<uint8_t> factless(bytes.begin(), fact);
+    factless.insert(factless.end(), fact + 12, bytes.end());
+    const uint32_t riff = uint32_t(factless.size() - 8);
+    std::memcpy(&factless[4], &riff, 4);
+    WriteWholeFile(dir.File("factless.wav"), factless);
+    return dir.File("factless.wav");
+}
+
+TEST(DecodeLayer, ADurationEstimatedFromTheBitRateDropsNoFrame) {
+    TempDir dir;
+    const std::string file = FactlessGsm(dir, 1584);
+    const std::vector<int16_t> expected = FfmpegSamples(file);
+    ASSERT_EQ(expected.size(), 1584u * 320u);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, BASS_UNKNOWN);
+    EXPECT_EQ(decoded.Samples.size(), 1584u * 320u);
+    EXPECT_TRUE(decoded.Samples == expected);
+}
+
 /// A Musepack SV8 file of only a stream header, stating `samples` samples of 44.1 kHz stereo.
 std::vector<uint8_t> MusepackHeader(uint64_t samples) {
     std::vector<uint8_t> count;
