@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -138,9 +140,21 @@ TEST(TDataFile, RemoveOrphansWaitsOnlyForUnheldYoungFiles) {
     const std::string dead = dir.File("~weDEAD01.tmp");
     WriteWholeFile(dead, {});
     MakeOld(dead, 7);
+    struct stat info {};
+    ASSERT_EQ(stat(dead.c_str(), &info), 0);
+    // The sweep saw the file at an age between these two (a loaded machine may stall it).
+    const time_t youngest = time(nullptr) - info.st_mtime;
     const HeldTempFile::Sweep sweep = TDataFile::RemoveOrphans(dir.Path());
+    const time_t oldest = time(nullptr) - info.st_mtime;
+    ASSERT_GE(youngest, 7);
+    if (sweep.Removed == 1) {
+        EXPECT_GE(oldest, 10) << "removed while younger than ten seconds";
+        EXPECT_EQ(Listing(dir.Path()), (Strings{"~weLIVE01.tmp"}));
+        return;
+    }
     EXPECT_EQ(sweep.Removed, 0);
-    EXPECT_GE(sweep.Wait.count(), 1); // seconds may tick between the touch and the sweep
-    EXPECT_LE(sweep.Wait.count(), 3);
+    EXPECT_LT(youngest, 10) << "spared although ten seconds old";
+    EXPECT_GE(sweep.Wait.count(), std::max<time_t>(10 - oldest, 1));
+    EXPECT_LE(sweep.Wait.count(), 10 - youngest);
     EXPECT_EQ(Listing(dir.Path()), (Strings{"~weDEAD01.tmp", "~weLIVE01.tmp"}));
 }
