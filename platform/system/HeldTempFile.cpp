@@ -62,8 +62,12 @@ Outcome RemoveOrDefer(const std::string& path, std::chrono::seconds minimumAge) 
     // Unheld but young: perhaps made by a starting instance that has not locked it yet (whose
     // lock waits the moment until this descriptor closes), perhaps left by one that crashed.
     const std::chrono::seconds age{std::time(nullptr) - info.st_mtime};
+    // Dated in the future (a clock set back, a file copied from elsewhere): no instance has just
+    // made it, but its age tells nothing, so it stays, and no sweep waits for it.
+    if (age.count() < 0)
+        return {};
     if (age < minimumAge)
-        return {false, std::min(minimumAge - age, minimumAge)};
+        return {false, minimumAge - age};
     // The name must still be the file that was locked, not a new one made under it since.
     struct stat now {};
     if (lstat(path.c_str(), &now) != 0 || now.st_dev != info.st_dev || now.st_ino != info.st_ino)

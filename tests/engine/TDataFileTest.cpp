@@ -132,6 +132,17 @@ TEST(TDataFile, RemoveOrphansDeletesOnlyFilesThatNoLiveInstanceHolds) {
     EXPECT_EQ(byte, 7);
 }
 
+TEST(TDataFile, RemoveOrphansLeavesAFileDatedInTheFutureWithoutWaitingForIt) {
+    TempDir dir;
+    const std::string future = dir.File("~weLATER1.tmp");
+    WriteWholeFile(future, {});
+    MakeOld(future, -3600);
+    const HeldTempFile::Sweep sweep = TDataFile::RemoveOrphans(dir.Path());
+    EXPECT_EQ(sweep.Removed, 0);
+    EXPECT_EQ(sweep.Wait.count(), 0);
+    EXPECT_EQ(Listing(dir.Path()), (Strings{"~weLATER1.tmp"}));
+}
+
 TEST(TDataFile, RemoveOrphansWaitsOnlyForUnheldYoungFiles) {
     TempDir dir;
     const std::string live = dir.File("~weLIVE01.tmp");
