@@ -19,10 +19,9 @@ struct HeldTempFile {
     /// reason when the file cannot be created.
     static HeldTempFile Create(const std::string& folder, const std::string& prefix);
 
-    /// Deletes `path` when it is a regular file of this user that no process holds and that was
-    /// last written at least `minimumAge` ago; true when it did. A file last written in the future
-    /// is never old enough.
-    static bool RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge);
+    /// Whether the file name `name` (without its folder) is one that `Create` gives with `prefix`:
+    /// the prefix, six letters or digits, ".tmp".
+    static bool IsNameOf(const std::string& name, const std::string& prefix);
 
     /// What `RemoveUnheld` did, and what it had to leave for later.
     struct Sweep {
