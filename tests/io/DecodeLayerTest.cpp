@@ -235,6 +235,26 @@ INSTANTIATE_TEST_SUITE_P(Codecs, DecodeOverstated,
                                          PaddedCase{"ms-adpcm", 22050, 2},
                                          PaddedCase{"gsm-full-rate", 8000, 1}));
 
+TEST(DecodeLayer, APcmCountOfAThousandFramesPerFileByteIsUnknown) {
+    TempDir dir;
+    const std::string file = dir.File("tone.aiff");
+    RunProgram({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", file, "synth", "1", "sine",
+                "440", "vol", "0.5"});
+    // The frame count of the "COMM" chunk: big-endian, after the chunk's header and the channels.
+    std::vector<uint8_t> bytes = ReadWholeFile(file);
+    const auto comm =
+        std::search(bytes.begin(), bytes.end(), std::begin("COMM"), std::end("COMM") - 1);
+    ASSERT_GT(bytes.end() - comm, 14);
+    const uint32_t stated = uint32_t(bytes.size() * 1000);
+    for (int i = 0; i < 4; ++i)
+        *(comm + 10 + i) = uint8_t(stated >> (24 - 8 * i));
+    WriteWholeFile(file, bytes);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, BASS_UNKNOWN);
+    EXPECT_EQ(decoded.Samples.size(), 8000u);
+    EXPECT_TRUE(decoded.Samples == FfmpegSamples(file));
+}
+
 /// A GSM 6.10 WAV of `blocks` full blocks of noise at 22050 Hz without a "fact" chunk: FFmpeg
 /// estimates its duration from the stated byte rate, which sox rounds up (4479 for 4478.9).
 std::string FactlessGsm(const TempDir& dir, int blocks) {
