@@ -55,11 +55,21 @@ TProgram::TProgram(std::vector<std::string> commandLine) {
     Signals = std::make_unique<TSignalWatch>([this] { EndWithoutAsking(); });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        RestartWithoutArguments(manager);
         if (!EndSession(manager.allowsInteraction()))
             manager.cancel();
     });
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &TProgram::RestartWithoutArguments);
 #endif
 }
+
+#ifndef QT_NO_SESSIONMANAGER
+void TProgram::RestartWithoutArguments(QSessionManager& manager) {
+    // The toolkit's own command is "<program> -session <id>", but every argument names a file
+    // to open here.
+    manager.setRestartCommand({QCoreApplication::applicationFilePath()});
+}
+#endif
 
 TProgram::~TProgram() {
     UninstallUserInterface();

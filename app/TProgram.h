@@ -7,6 +7,7 @@
 #include <vector>
 
 class DialogFormatChooser;
+class QSessionManager;
 class TApplicationErrorDisplay;
 class TApplicationMessageBox;
 class TEditorForm;
@@ -54,6 +55,10 @@ public:
     std::unique_ptr<TEditorForm> Main;
 
 private:
+    /// Has a session that saved the program start it again without arguments, as an empty editor:
+    /// the restart command is the program alone. Set at each request of the session (to commit
+    /// data, to save the state), as the toolkit sets its own command before either.
+    static void RestartWithoutArguments(QSessionManager& manager);
     void CreateDialogs();
     void InstallUserInterface();
     void UninstallUserInterface();

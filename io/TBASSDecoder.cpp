@@ -23,15 +23,6 @@ constexpr const char* TagFormats[] = {"%TRCK", "%TITL", "%ARTI", "%ALBM", "%GNRE
 constexpr int32_t ReadBytes = 32768;
 constexpr int64_t HeaderSize = 44;
 
-/// The most bytes of 16-bit samples that one byte of a source file can give. Lossy codecs stay
-/// far below it even at their lowest bit rates (a few hundred), PCM and ADPCM at 4; only
-/// lossless coding of digital silence comes near it (about 4096 with blocks of 16384 frames). A
-/// stated length past it is a header that lies (a damaged or patched sample count, a wrong rate),
-/// not a reason to refuse a file whose audio fits; a file that really is that large and states
-/// its length is refused before decoding. Silence coded more densely still is refused, at the
-/// limit, after decoding.
-constexpr QWORD MaxSamplesPerFileByte = 4096;
-
 void Put16(uint8_t* at, uint32_t value) {
     at[0] = uint8_t(value);
     at[1] = uint8_t(value >> 8);
@@ -113,8 +104,11 @@ void TBASSDecoder::ReadTags() {
 bool TBASSDecoder::DecodeToFile() {
     if (Stream == 0 || !IsUsable)
         return false;
-    // Float bytes of the stated length; the 16-bit samples take half of them.
-    const QWORD length = PlausibleLength();
+    // Float bytes of the stated length; the 16-bit samples take half of them. The decoding layer
+    // states no length that the file is too small to hold, so a file refused here really is
+    // that large (or sparse); the others are decoded, and refused only when their audio reaches
+    // the limit.
+    const QWORD length = BASS_ChannelGetLength(Stream, BASS_POS_BYTE);
     const int64_t stated = length == BASS_UNKNOWN ? 0 : int64_t(length / 2);
     if (stated > SizeLimit - HeaderSize) {
         LimitReached = true;
@@ -133,14 +127,6 @@ bool TBASSDecoder::DecodeToFile() {
     Size = file.Written() - HeaderSize;
     PatchHeader();
     return true;
-}
-
-QWORD TBASSDecoder::PlausibleLength() const {
-    const QWORD length = BASS_ChannelGetLength(Stream, BASS_POS_BYTE);
-    const QWORD fileSize = BASS_StreamGetFilePosition(Stream, BASS_FILEPOS_END);
-    if (length == BASS_UNKNOWN || fileSize == BASS_UNKNOWN)
-        return length;
-    return length / 2 / MaxSamplesPerFileByte > fileSize ? BASS_UNKNOWN : length;
 }
 
 int64_t TBASSDecoder::LongestFrames() const {

@@ -69,9 +69,6 @@ private:
     bool DecodeBlocks(TBlockHandOff& output, QWORD length);
     void Convert(TBlockHandOff& output, int64_t samples);
     void PatchHeader() const;
-    /// The stated length in float bytes; BASS_UNKNOWN when there is none or when the source file
-    /// is too small to hold it.
-    QWORD PlausibleLength() const;
     int32_t Percent(int64_t total, QWORD length) const;
 
     HSTREAM Stream = 0;

@@ -5,8 +5,8 @@
 #include "HeldTempFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -63,30 +63,20 @@ std::string FolderOf(const std::string& finalName) {
     return folder.empty() ? std::string(".") : folder;
 }
 
-/// The characters after the prefix of a new file's name: the six unique ones and ".tmp".
-constexpr size_t NewFileEnding = 10;
+/// How old an unheld new file of an earlier save must be before a save removes it. A save holds
+/// its new file from a moment after its creation; this spares it in between, however slow the
+/// machine.
+constexpr std::chrono::minutes LeftoverAge{1};
 
-/// True for a name that a save gives its new file: ".<name>.XXXXXX.tmp", where the six unique
-/// characters are letters and digits.
-bool IsNewFileName(const std::string& name) {
-    constexpr size_t Shortest = 2 + 1 + NewFileEnding; // ".", a name of one character, "."
-    if (name.size() < Shortest || name.front() != '.' || !name.ends_with(".tmp") ||
-        name[name.size() - NewFileEnding - 1] != '.')
-        return false;
-    const size_t unique = name.size() - NewFileEnding;
-    return std::all_of(name.begin() + ptrdiff_t(unique), name.begin() + ptrdiff_t(unique + 6),
-                       [](char c) { return std::isalnum(uint8_t(c)) != 0; });
-}
-
-/// Removes from `folder` the new files of saves that ended before their rename (killed, or a
-/// power cut): files of the new files' pattern that no running save holds. A save holds its new
-/// file from before it has a name, so no time has to pass before its leftover may go.
-void RemoveLeftovers(const std::string& folder) {
-    std::error_code error;
-    for (auto entry = std::filesystem::directory_iterator(folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        if (IsNewFileName(entry->path().filename().string()))
-            HeldTempFile::RemoveIfUnheld(entry->path().string(), std::chrono::seconds(0));
+/// Removes the new files of earlier saves to the target `finalName` that ended before their rename
+/// (killed, or a power cut): files named as that target's new files, of this user, that no
+/// running save holds and that were last written at least `LeftoverAge` ago. Another target's
+/// files, and the target itself, are never touched.
+void RemoveLeftovers(const std::string& finalName) {
+    const std::string name = std::filesystem::path(finalName).filename().string();
+    const std::string prefix = NewFilePrefix(name);
+    if (!HeldTempFile::IsNameOf(name, prefix))
+        HeldTempFile::RemoveUnheld(FolderOf(finalName), {prefix}, LeftoverAge);
 }
 
 /// Six random letters and digits for a unique file name.
@@ -133,7 +123,7 @@ TSaveTarget::TSaveTarget(const std::string& targetName)
 
 void TSaveTarget::CreateNewFile() {
     const std::string folder = FolderOf(FinalFile);
-    RemoveLeftovers(folder);
+    RemoveLeftovers(FinalFile);
     // A file without a name needs /proc to be opened again by the writers.
     if (access("/proc/self/fd", F_OK) == 0) {
         Descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

@@ -10,9 +10,10 @@
 /// writable by its owner only, in that file's folder. Where the file system allows it the new file
 /// has no name until `Commit`, so a process that ends before then leaves nothing behind; elsewhere
 /// it is a hidden ".<name>.XXXXXX.tmp" beside the target. The new file is held (see HeldTempFile)
-/// from its creation until the object goes, and every save first removes from its folder the
-/// files of that pattern that no running save holds: what saves ended before their rename left
-/// (killed, or between `Commit`'s link and rename). Writers open `NewName` and name the
+/// from its creation until the object goes, and every save first removes the hidden files of its
+/// own target that no running save holds and that are at least a minute old: what saves to that
+/// target ended before their rename left (killed, or between `Commit`'s link and rename). Other
+/// targets' files and the target itself are never removed. Writers open `NewName` and name the
 /// target in their messages. `Commit` gives the new file the old target's permissions (or, for a
 /// new target, those of a newly created file), makes it durable and renames it over the target; a
 /// target that is never committed keeps its old content, and the new file is removed when the

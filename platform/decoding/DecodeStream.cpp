@@ -86,6 +86,44 @@ int64_t PaddedBlockFrames(const AVCodecParameters& parameters) {
     }
 }
 
+/// The fewest bytes of the file that a codec of a fixed coded size spends on some number of
+/// frames; Frames 0 for codecs of a variable rate.
+struct FixedCoding {
+    int64_t Frames = 0;
+    int64_t Bytes = 0;
+};
+
+/// How densely the opened `codec` codes its frames: in bits per sample (PCM, A-law, mu-law, the
+/// ADPCM codecs, whose block headers only add bytes), or in whole blocks (GSM 6.10).
+FixedCoding CodingOf(const AVCodecContext& codec) {
+    const int64_t channels = codec.ch_layout.nb_channels;
+    if (channels <= 0)
+        return {};
+    int64_t bits = av_get_bits_per_sample(codec.codec_id);
+    switch (codec.codec_id) {
+    case AV_CODEC_ID_GSM:
+    case AV_CODEC_ID_GSM_MS:
+        if (codec.frame_size <= 0 || codec.block_align <= 0)
+            return {};
+        return {codec.frame_size, codec.block_align};
+    case AV_CODEC_ID_ADPCM_IMA_WAV:
+        // Its samples take 2 to 5 bits.
+        if (codec.bits_per_coded_sample >= 2 && codec.bits_per_coded_sample < bits)
+            bits = codec.bits_per_coded_sample;
+        break;
+    default:
+        break;
+    }
+    if (bits <= 0)
+        return {};
+    return {8, bits * channels};
+}
+
+/// The most bytes of 16-bit samples that one byte of a file of a variable-rate codec can give.
+/// Lossy codecs stay far below it even at their lowest bit rates (a few hundred); only lossless
+/// coding of digital silence comes near it (about 4096 with blocks of 16384 frames).
+constexpr int64_t MostPcmBytesPerFileByte = 4096;
+
 /// The most samples (all channels) that one decoded frame may become after conversion: a frame
 /// of a far lower rate than the stream's would otherwise be resampled into gigabytes at once.
 constexpr int64_t LargestConvertedFrame = int64_t(1) << 22;
@@ -160,6 +198,9 @@ bool DecodeStream::OpenDecoder() {
     SourceResolution = stream->codecpar->bits_per_raw_sample > 0
                            ? stream->codecpar->bits_per_raw_sample
                            : stream->codecpar->bits_per_coded_sample;
+    const FixedCoding coding = CodingOf(*Codec);
+    CodedFrames = coding.Frames;
+    CodedBytes = coding.Bytes;
     SetStatedFrames();
     Frame = av_frame_alloc();
     Packet = av_packet_alloc();
@@ -187,6 +228,10 @@ bool DecodeStream::Start() {
 }
 
 void DecodeStream::SetStatedFrames() {
+    // A duration estimated from the bit rate is no count of the file's frames: it may fall short
+    // of them and would drop real audio.
+    if (Format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        return;
     const AVStream* stream = Format->streams[StreamIndex];
     const int rate = stream->codecpar->sample_rate;
     BlockFrames = PaddedBlockFrames(*stream->codecpar);
@@ -194,18 +239,11 @@ void DecodeStream::SetStatedFrames() {
         StatedFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
 }
 
-int64_t DecodeStream::HeldFrames() {
-    if (StatedFrames < 0 || DecodedFrames <= StatedFrames)
-        return 0;
-    // More than a block beyond the stated count: the count is wrong, and nothing is dropped.
-    if (DecodedFrames - StatedFrames >= BlockFrames) {
-        StatedFrames = -1;
-        return 0;
-    }
-    return DecodedFrames - StatedFrames;
+int64_t DecodeStream::HeldFrames() const {
+    return StatedFrames < 0 || DecodedFrames <= StatedFrames ? 0 : DecodedFrames - StatedFrames;
 }
 
-size_t DecodeStream::Releasable() {
+size_t DecodeStream::Releasable() const {
     return PendingEnd - ReadPos - size_t(HeldFrames()) * size_t(OutChannels);
 }
 
@@ -219,10 +257,22 @@ void DecodeStream::SetLength() {
         frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, OutRate});
     else if (Format->duration != AV_NOPTS_VALUE && Format->duration > 0)
         frames = av_rescale(Format->duration, OutRate, AV_TIME_BASE);
-    // A hostile container can state any duration; one that does not fit in bytes is unknown.
+    // A hostile container can state any duration; one that does not fit in bytes, or that the
+    // file is too small to hold, is unknown.
     const int64_t frameBytes = int64_t(OutChannels) * int64_t(sizeof(float));
-    if (frames > 0 && frames <= INT64_MAX / frameBytes)
+    if (frames > 0 && frames <= INT64_MAX / frameBytes && FileCanHold(frames))
         Length = frames * frameBytes;
+}
+
+bool DecodeStream::FileCanHold(int64_t frames) const {
+    const int64_t size = FileSize();
+    if (size < 0)
+        return true;
+    // Headers only add to the file, and a block cut at either end is allowed for.
+    if (CodedFrames > 0)
+        return frames / CodedFrames <= size / CodedBytes + 2;
+    // Two bytes a sample; the caller has checked that the product fits.
+    return frames * OutChannels / (MostPcmBytesPerFileByte / 2) <= size;
 }
 
 int32_t DecodeStream::Read(float* buffer, int32_t bytes) {
@@ -357,6 +407,9 @@ float* DecodeStream::Room(size_t samples) {
 void DecodeStream::Commit(size_t samples) {
     PendingEnd += samples;
     DecodedFrames += int64_t(samples / size_t(OutChannels));
+    // More than a block beyond the stated count: the count is wrong, and nothing is dropped.
+    if (StatedFrames >= 0 && DecodedFrames - StatedFrames >= BlockFrames)
+        StatedFrames = -1;
 }
 
 void DecodeStream::Convert(const uint8_t* const* input, int32_t samples) {

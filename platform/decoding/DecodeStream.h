@@ -24,8 +24,9 @@ struct AVIOContext;
 /// (all channels), fails the stream, so that memory use stays bounded. Packets that fail to decode
 /// are skipped; at the end the decoder and the resampler are drained, and the stream always ends.
 /// A codec that pads its last block with silence (IMA and Microsoft ADPCM, GSM 6.10 in WAV) ends at
-/// the frame count the container states ("fact" in WAV) when that count falls within the last
-/// block; a count that falls earlier is wrong and drops nothing.
+/// the frame count the container states ("fact" in WAV, never a duration estimated from the bit
+/// rate) when that count falls within the last block; a count that falls earlier is wrong and
+/// drops nothing.
 ///
 /// Used by one thread at a time. Samples are floats nominally within ±1.0.
 class DecodeStream {
@@ -45,7 +46,11 @@ public:
     const std::string& FileName() const { return Name; }
 
     /// Bytes of float data the whole stream will give, or −1 when the container does not state its
-    /// length (a length estimated from the bit rate counts as unknown).
+    /// length. A length estimated from the bit rate counts as unknown, and so does one that the
+    /// file is too small to hold: more frames than its bytes can code where the codec codes
+    /// frames in a fixed size (PCM, A-law, mu-law, ADPCM, GSM 6.10), more than 4096 bytes of
+    /// 16-bit samples per byte of the file for other codecs. Such a header lies (a damaged or
+    /// patched count, a wrong rate); the stream still gives every frame that decodes.
     int64_t LengthBytes() const { return Length; }
 
     /// True while samples remain to be read, and after a failure until the stream is freed.
@@ -74,12 +79,18 @@ private:
     bool FrameFits(const AVFrame* frame) const;
     bool SameInput(const AVFrame* frame) const;
     bool ConfigureResampler(const AVFrame* frame);
+    /// Sets the count that a padded last block ends at: a count the container states, never one
+    /// estimated from the bit rate.
     void SetStatedFrames();
     /// Decoded frames beyond the stated count, held back until the end shows whether they are
     /// padding; 0 once the count has proved wrong.
-    int64_t HeldFrames();
+    int64_t HeldFrames() const;
     /// Samples that Read may give now.
-    size_t Releasable();
+    size_t Releasable() const;
+    /// Whether the file is large enough to code `frames` frames.
+    bool FileCanHold(int64_t frames) const;
+    /// Takes `samples` samples put into Room into the decoded ones; forgets the stated count once
+    /// more than a block has been decoded beyond it.
     void Commit(size_t samples);
     void Convert(const uint8_t* const* input, int32_t samples);
     float* Room(size_t samples);
@@ -107,6 +118,10 @@ private:
     int64_t StatedFrames = -1;
     int64_t BlockFrames = 0;
     int64_t DecodedFrames = 0; // frames put into Pending so far
+    // Of a codec of a fixed coded size, the fewest bytes of the file that code CodedFrames
+    // frames; CodedFrames 0 for other codecs.
+    int64_t CodedFrames = 0;
+    int64_t CodedBytes = 0;
     int64_t FailedPackets = 0;
     bool Ended = false;
     bool Failed = false;

@@ -4,6 +4,7 @@
 #include "TempFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -20,12 +21,6 @@ constexpr const char* Suffix = ".tmp";
 
 bool LocksUnsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL;
-}
-
-/// A name that `Create` gives with `prefix`.
-bool IsHeldFileName(const std::string& name, const std::string& prefix) {
-    return name.size() == prefix.size() + UniqueLetters + 4 && name.starts_with(prefix) &&
-           name.ends_with(Suffix);
 }
 
 /// Closes a descriptor however the examination of its file ends.
@@ -62,8 +57,12 @@ Outcome RemoveOrDefer(const std::string& path, std::chrono::seconds minimumAge) 
     // Unheld but young: perhaps made by a starting instance that has not locked it yet (whose
     // lock waits the moment until this descriptor closes), perhaps left by one that crashed.
     const std::chrono::seconds age{std::time(nullptr) - info.st_mtime};
+    // Dated in the future (a clock set back, a file copied from elsewhere): no instance has just
+    // made it, but its age tells nothing, so it stays, and no sweep waits for it.
+    if (age.count() < 0)
+        return {};
     if (age < minimumAge)
-        return {false, std::min(minimumAge - age, minimumAge)};
+        return {false, minimumAge - age};
     // The name must still be the file that was locked, not a new one made under it since.
     struct stat now {};
     if (lstat(path.c_str(), &now) != 0 || now.st_dev != info.st_dev || now.st_ino != info.st_ino)
@@ -73,8 +72,13 @@ Outcome RemoveOrDefer(const std::string& path, std::chrono::seconds minimumAge) 
 
 } // namespace
 
-bool HeldTempFile::RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge) {
-    return RemoveOrDefer(path, minimumAge).Removed;
+bool HeldTempFile::IsNameOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + UniqueLetters + 4 || !name.starts_with(prefix) ||
+        !name.ends_with(Suffix))
+        return false;
+    const auto unique = name.begin() + ptrdiff_t(prefix.size());
+    return std::all_of(unique, unique + UniqueLetters,
+                       [](char c) { return std::isalnum(uint8_t(c)) != 0; });
 }
 
 HeldTempFile HeldTempFile::Create(const std::string& folder, const std::string& prefix) {
@@ -103,9 +107,8 @@ HeldTempFile::Sweep HeldTempFile::RemoveUnheld(const std::string& folder,
     Sweep sweep;
     while (const dirent* entry = stop.stop_requested() ? nullptr : readdir(listing)) {
         const std::string name = entry->d_name;
-        const bool held = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& prefix) {
-            return IsHeldFileName(name, prefix);
-        });
+        const bool held = std::any_of(prefixes.begin(), prefixes.end(),
+                                      [&](const auto& prefix) { return IsNameOf(name, prefix); });
         if (!held)
             continue;
         const Outcome outcome = RemoveOrDefer(base + name, minimumAge);

@@ -19,9 +19,9 @@ struct HeldTempFile {
     /// reason when the file cannot be created.
     static HeldTempFile Create(const std::string& folder, const std::string& prefix);
 
-    /// Deletes `path` when it is a regular file of this user that no process holds and that was
-    /// last written at least `minimumAge` ago; true when it did.
-    static bool RemoveIfUnheld(const std::string& path, std::chrono::seconds minimumAge);
+    /// Whether the file name `name` (without its folder) is one that `Create` gives with `prefix`:
+    /// the prefix, six letters or digits, ".tmp".
+    static bool IsNameOf(const std::string& name, const std::string& prefix);
 
     /// What `RemoveUnheld` did, and what it had to leave for later.
     struct Sweep {
@@ -34,7 +34,8 @@ struct HeldTempFile {
     /// Deletes the files "<folder>/<prefix>XXXXXX.tmp", for each of `prefixes`, of this user that
     /// no process holds and that were last written at least `minimumAge` ago. The age spares a
     /// file that another instance has just made and not yet locked. Files that cannot be
-    /// examined are left alone. Stops early once `stop` is requested.
+    /// examined, and files last written in the future, are left alone and not waited for. Stops
+    /// early once `stop` is requested.
     static Sweep RemoveUnheld(const std::string& folder, const std::vector<std::string>& prefixes,
                               std::chrono::seconds minimumAge, const std::stop_token& stop = {});
 };

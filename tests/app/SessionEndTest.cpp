@@ -5,7 +5,9 @@
 #include "Twavefile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 
 class SessionEnd : public EditorFixture {};
@@ -36,4 +38,14 @@ TEST_F(SessionEnd, WithInteractionAsksAndACancelKeepsTheProgramAndInsideADialogA
     EXPECT_FALSE(ended);
     EXPECT_TRUE(answers.Calls.empty());
     EXPECT_EQ(Main().MDIChildCount(), 1);
+}
+
+TEST_F(SessionEnd, ARestoredSessionStartsTheProgramWithoutArguments) {
+    auto* manager = qApp->findChild<QSessionManager*>();
+    ASSERT_NE(manager, nullptr);
+    const QString program = QCoreApplication::applicationFilePath();
+    // The command that the toolkit sets before it asks the program to save its state.
+    manager->setRestartCommand({program, "-session", "1_2"});
+    emit qApp->saveStateRequest(*manager);
+    EXPECT_EQ(manager->restartCommand().join(' ').toStdString(), program.toStdString());
 }

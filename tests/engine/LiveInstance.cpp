@@ -9,12 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-void MakeOld(const std::string& path, time_t seconds) {
-    const time_t then = time(nullptr) - seconds;
-    struct timespec times[2] = {{then, 0}, {then, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
 LiveInstance::LiveInstance(const std::string& path) {
     int ready[2], stop[2];
     EXPECT_EQ(pipe(ready), 0);

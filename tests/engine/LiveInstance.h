@@ -1,11 +1,9 @@
 #pragma once
 
-#include <ctime>
+#include "TestFiles.h"
+
 #include <string>
 #include <sys/types.h>
-
-/// Sets the file's times `seconds` back; an hour is past the age that spares a file being made.
-void MakeOld(const std::string& path, time_t seconds = 3600);
 
 /// Another running instance: a process that holds `path` the way the program holds its files,
 /// until `Stop`.

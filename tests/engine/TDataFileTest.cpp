@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -130,6 +132,17 @@ TEST(TDataFile, RemoveOrphansDeletesOnlyFilesThatNoLiveInstanceHolds) {
     EXPECT_EQ(byte, 7);
 }
 
+TEST(TDataFile, RemoveOrphansLeavesAFileDatedInTheFutureWithoutWaitingForIt) {
+    TempDir dir;
+    const std::string future = dir.File("~weLATER1.tmp");
+    WriteWholeFile(future, {});
+    MakeOld(future, -3600);
+    const HeldTempFile::Sweep sweep = TDataFile::RemoveOrphans(dir.Path());
+    EXPECT_EQ(sweep.Removed, 0);
+    EXPECT_EQ(sweep.Wait.count(), 0);
+    EXPECT_EQ(Listing(dir.Path()), (Strings{"~weLATER1.tmp"}));
+}
+
 TEST(TDataFile, RemoveOrphansWaitsOnlyForUnheldYoungFiles) {
     TempDir dir;
     const std::string live = dir.File("~weLIVE01.tmp");
@@ -138,9 +151,21 @@ TEST(TDataFile, RemoveOrphansWaitsOnlyForUnheldYoungFiles) {
     const std::string dead = dir.File("~weDEAD01.tmp");
     WriteWholeFile(dead, {});
     MakeOld(dead, 7);
+    struct stat info {};
+    ASSERT_EQ(stat(dead.c_str(), &info), 0);
+    // The sweep saw the file at an age between these two (a loaded machine may stall it).
+    const time_t youngest = time(nullptr) - info.st_mtime;
     const HeldTempFile::Sweep sweep = TDataFile::RemoveOrphans(dir.Path());
+    const time_t oldest = time(nullptr) - info.st_mtime;
+    ASSERT_GE(youngest, 7);
+    if (sweep.Removed == 1) {
+        EXPECT_GE(oldest, 10) << "removed while younger than ten seconds";
+        EXPECT_EQ(Listing(dir.Path()), (Strings{"~weLIVE01.tmp"}));
+        return;
+    }
     EXPECT_EQ(sweep.Removed, 0);
-    EXPECT_GE(sweep.Wait.count(), 1); // seconds may tick between the touch and the sweep
-    EXPECT_LE(sweep.Wait.count(), 3);
+    EXPECT_LT(youngest, 10) << "spared although ten seconds old";
+    EXPECT_GE(sweep.Wait.count(), std::max<time_t>(10 - oldest, 1));
+    EXPECT_LE(sweep.Wait.count(), 10 - youngest);
     EXPECT_EQ(Listing(dir.Path()), (Strings{"~weDEAD01.tmp", "~weLIVE01.tmp"}));
 }

@@ -122,6 +122,16 @@ std::vector<int16_t> Expected16(const WavContents& wav) {
     return samples;
 }
 
+void StateWavFrames(const std::string& path, uint32_t frames) {
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const auto fact =
+        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
+    if (fact == bytes.end() || bytes.end() - fact < 12)
+        throw std::runtime_error(path + " has no fact chunk");
+    std::memcpy(&*(fact + 8), &frames, 4);
+    WriteWholeFile(path, bytes);
+}
+
 std::vector<int16_t> FfmpegSamples(const std::string& file) {
     const std::string raw = RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
                                         "-i", file, "-f", "s16le", "-"});

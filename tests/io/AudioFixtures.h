@@ -30,6 +30,9 @@ int16_t FloatTo16(float value);
 /// must give them in 16 bits.
 std::vector<int16_t> Expected16(const WavContents& wav);
 
+/// Rewrites the frame count of the "fact" chunk of the WAV `path` (which must have one).
+void StateWavFrames(const std::string& path, uint32_t frames);
+
 /// `ffmpeg -i file -f s16le -`: the samples ffmpeg decodes.
 std::vector<int16_t> FfmpegSamples(const std::string& file);
 

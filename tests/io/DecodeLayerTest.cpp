@@ -201,16 +201,87 @@ TEST(DecodeLayer, AStatedCountMoreThanABlockShortIsWrongAndDropsNothing) {
     TempDir dir;
     const std::string file = PaddedFile(dir, PaddedCase{"ima-adpcm", 8000, 1});
     // sox's blocks hold 505 frames here: 25 of them, the last one padded. State two blocks fewer.
-    std::vector<uint8_t> bytes = ReadWholeFile(file);
-    const auto fact =
-        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
-    ASSERT_NE(fact, bytes.end());
-    const uint32_t stated = 12345 - 2 * 505;
-    std::memcpy(&*(fact + 8), &stated, 4);
-    WriteWholeFile(file, bytes);
+    StateWavFrames(file, 12345 - 2 * 505);
     const Decoded decoded = DecodeAll(file);
     EXPECT_EQ(decoded.Samples.size(), 25u * 505u);
     EXPECT_TRUE(decoded.Samples == FfmpegSamples(file));
+}
+
+class DecodeOverstated : public testing::TestWithParam<PaddedCase> {};
+
+// These codecs code at most eight frames per byte of the file (IMA ADPCM mono: two, GSM 6.10:
+// under five), while lossless coding of silence may reach 2048 frames of mono per byte.
+TEST_P(DecodeOverstated, ACountOfSixtyFourFramesPerFileByteIsUnknownUnlessTheFileIsThatLarge) {
+    const PaddedCase c = GetParam();
+    TempDir dir;
+    const std::string file = PaddedFile(dir, c);
+    const uint64_t size = std::filesystem::file_size(file);
+    const uint32_t stated = uint32_t(size * 64);
+    StateWavFrames(file, stated);
+    const std::vector<int16_t> expected = FfmpegSamples(file);
+    ASSERT_GT(expected.size(), 12345u * c.Channels);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, BASS_UNKNOWN);
+    EXPECT_TRUE(decoded.Samples == expected);
+    // Grown (sparse) to a size that could code the count, the file states it.
+    std::filesystem::resize_file(file, size * 64 * c.Channels);
+    const Decoded grown = DecodeAll(file);
+    EXPECT_EQ(grown.Length, QWORD(stated) * c.Channels * 4);
+    EXPECT_TRUE(grown.Samples == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodeOverstated,
+                         testing::Values(PaddedCase{"ima-adpcm", 8000, 1},
+                                         PaddedCase{"ms-adpcm", 22050, 2},
+                                         PaddedCase{"gsm-full-rate", 8000, 1}));
+
+TEST(DecodeLayer, APcmCountOfAThousandFramesPerFileByteIsUnknown) {
+    TempDir dir;
+    const std::string file = dir.File("tone.aiff");
+    RunProgram({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", file, "synth", "1", "sine",
+                "440", "vol", "0.5"});
+    // The frame count of the "COMM" chunk: big-endian, after the chunk's header and the channels.
+    std::vector<uint8_t> bytes = ReadWholeFile(file);
+    const auto comm =
+        std::search(bytes.begin(), bytes.end(), std::begin("COMM"), std::end("COMM") - 1);
+    ASSERT_GT(bytes.end() - comm, 14);
+    const uint32_t stated = uint32_t(bytes.size() * 1000);
+    for (int i = 0; i < 4; ++i)
+        *(comm + 10 + i) = uint8_t(stated >> (24 - 8 * i));
+    WriteWholeFile(file, bytes);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, BASS_UNKNOWN);
+    EXPECT_EQ(decoded.Samples.size(), 8000u);
+    EXPECT_TRUE(decoded.Samples == FfmpegSamples(file));
+}
+
+/// A GSM 6.10 WAV of `blocks` full blocks of noise at 22050 Hz without a "fact" chunk: FFmpeg
+/// estimates its duration from the stated byte rate, which sox rounds up (4479 for 4478.9).
+std::string FactlessGsm(const TempDir& dir, int blocks) {
+    RunProgram({"sox", "-D", "-r", "22050", "-n", "-r", "22050", "-c", "1", "-e", "gsm-full-rate",
+                dir.File("gsm.wav"), "synth", std::to_string(blocks * 320) + "s", "whitenoise",
+                "vol", "0.5"});
+    const std::vector<uint8_t> bytes = ReadWholeFile(dir.File("gsm.wav"));
+    const auto fact =
+        std::search(bytes.begin(), bytes.end(), std::begin("fact"), std::end("fact") - 1);
+    EXPECT_NE(fact, bytes.end());
+    std::vector<uint8_t> factless(bytes.begin(), fact);
+    factless.insert(factless.end(), fact + 12, bytes.end());
+    const uint32_t riff = uint32_t(factless.size() - 8);
+    std::memcpy(&factless[4], &riff, 4);
+    WriteWholeFile(dir.File("factless.wav"), factless);
+    return dir.File("factless.wav");
+}
+
+TEST(DecodeLayer, ADurationEstimatedFromTheBitRateDropsNoFrame) {
+    TempDir dir;
+    const std::string file = FactlessGsm(dir, 1584);
+    const std::vector<int16_t> expected = FfmpegSamples(file);
+    ASSERT_EQ(expected.size(), 1584u * 320u);
+    const Decoded decoded = DecodeAll(file);
+    EXPECT_EQ(decoded.Length, BASS_UNKNOWN);
+    EXPECT_EQ(decoded.Samples.size(), 1584u * 320u);
+    EXPECT_TRUE(decoded.Samples == expected);
 }
 
 /// A Musepack SV8 file of only a stream header, stating `samples` samples of 44.1 kHz stereo.

@@ -204,6 +204,33 @@ TEST(TBASSDecoder, StopsAtTheSizeLimit) {
     EXPECT_EQ(exact.DataSize(), sourceBytes);
 }
 
+// Two seconds of IMA ADPCM (about 8 KB, 32 KB of 16-bit samples) whose "fact" chunk states
+// sixty-four frames per byte of the file, about a megabyte of samples, against a limit of 256 KB.
+TEST(TBASSDecoder, AnOverstatedLengthIsRefusedBeforeDecodingOnlyWhenTheFileCouldHoldIt) {
+    TempDir dir;
+    const std::string source = dir.File("ima.wav");
+    RunProgram({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-e", "ima-adpcm", source, "synth", "2",
+                "sine", "440", "vol", "0.5"});
+    const uint64_t size = std::filesystem::file_size(source);
+    StateWavFrames(source, uint32_t(size * 64));
+    constexpr int64_t Limit = 44 + (256 << 10);
+    const auto a = Target(dir);
+    TBASSDecoder decoder(source, *a, {}, Limit);
+    EXPECT_TRUE(decoder.DecodeToFile());
+    EXPECT_FALSE(decoder.TooLong());
+    const std::vector<uint8_t> written = ReadWholeFile(a->Path());
+    ASSERT_GE(written.size(), 44u);
+    EXPECT_TRUE(LoadedSamplesMatch(
+        ToSamples(std::vector<uint8_t>(written.begin() + 44, written.end())), source));
+    // A file grown (sparse) to a size that can code the count is refused before decoding.
+    std::filesystem::resize_file(source, size * 64);
+    const auto b = Target(dir);
+    TBASSDecoder grown(source, *b, {}, Limit);
+    EXPECT_FALSE(grown.DecodeToFile());
+    EXPECT_TRUE(grown.TooLong());
+    EXPECT_EQ(std::filesystem::file_size(b->Path()), 0u);
+}
+
 TEST(TBASSDecoder, UnwritableTemporaryFileRaises) {
     TempDir dir;
     WriteWholeFile(dir.File("read-only.wav"), {});

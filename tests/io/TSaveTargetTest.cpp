@@ -327,8 +327,9 @@ TEST(TSaveTarget, WithoutNamelessFilesTheSaveGoesThroughAHiddenFile) {
 }
 
 // A save that ends before its rename may leave its new file under the hidden name: always where
-// the file system has no nameless files, and between the link and the rename where it has.
-TEST(TSaveTarget, LeftoversOfSavesEndedBeforeTheRenameGoWithTheNextSaveIntoTheFolder) {
+// the file system has no nameless files, and between the link and the rename where it has. The
+// next save to the same target removes it once it is a minute old.
+TEST(TSaveTarget, LeftoversOfSavesEndedBeforeTheRenameGoWithALaterSaveToTheTarget) {
     struct Case {
         bool Nameless;
         bool KilledAtRename; ///< else killed while writing
@@ -360,9 +361,14 @@ TEST(TSaveTarget, LeftoversOfSavesEndedBeforeTheRenameGoWithTheNextSaveIntoTheFo
         const std::vector<std::string> left = HiddenFilesOf(dir.Path(), "song.wav");
         ASSERT_EQ(left.size(), 1u) << testing::PrintToString(Listing(dir.Path()));
         EXPECT_EQ(ReadWholeFile(dir.File(left[0])), c.LeftOver);
+        // Another target's save leaves it, and so does a save to this target while it is young.
         ASSERT_TRUE(SaveHere(dir.File("other.mp3"), NewBytes));
+        ASSERT_TRUE(SaveHere(target, OldBytes));
+        EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), left);
+        MakeOld(dir.File(left[0]), 61);
+        ASSERT_TRUE(SaveHere(target, NewBytes));
         EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.mp3", "song.wav"}));
-        EXPECT_EQ(ReadWholeFile(target), OldBytes);
+        EXPECT_EQ(ReadWholeFile(target), NewBytes);
     }
 }
 
@@ -414,16 +420,18 @@ TEST(TSaveTarget, TheHiddenFileOfARunningSaveStays) {
             return 0;
         },
         [&] {
+            // Old enough, but held: another save to the target leaves it.
             const std::vector<std::string> running = HiddenFilesOf(dir.Path(), "song.wav");
-            EXPECT_EQ(running.size(), 1u);
-            EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+            ASSERT_EQ(running.size(), 1u);
+            MakeOld(dir.File(running[0]));
+            EXPECT_TRUE(SaveHere(target, OldBytes));
             EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), running);
         });
     if (status == NoFault)
         GTEST_SKIP() << "no seccomp filters here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadWholeFile(target), NewBytes);
-    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other.wav", "song.wav"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"song.wav"}));
 }
 
 TEST(TSaveTarget, TheLinkedFileOfASaveBetweenLinkAndRenameStaysWhileItRuns) {
@@ -440,52 +448,73 @@ TEST(TSaveTarget, TheLinkedFileOfASaveBetweenLinkAndRenameStaysWhileItRuns) {
             return 2;
         },
         [&] {
+            // Old enough, but held: another save to the target leaves it.
             const std::vector<std::string> linked = HiddenFilesOf(dir.Path(), "song.wav");
             ASSERT_EQ(linked.size(), 1u);
             EXPECT_EQ(ReadWholeFile(dir.File(linked[0])), NewBytes);
-            EXPECT_TRUE(SaveHere(dir.File("other.wav"), NewBytes));
+            MakeOld(dir.File(linked[0]));
+            EXPECT_TRUE(SaveHere(target, OldBytes));
             EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav"), linked);
         });
     if (status == NoFault)
         GTEST_SKIP() << "no seccomp filters here";
     EXPECT_EQ(status, 0);
-    // The save ended there; its file is now a leftover that the next save removes.
-    EXPECT_EQ(HiddenFilesOf(dir.Path(), "song.wav").size(), 1u);
-    EXPECT_TRUE(SaveHere(dir.File("third.wav"), NewBytes));
-    EXPECT_EQ(Listing(dir.Path()),
-              (std::vector<std::string>{"other.wav", "song.wav", "third.wav"}));
-    EXPECT_EQ(ReadWholeFile(target), OldBytes);
+    // The save ended there; its file is now a leftover that the next save to the target removes.
+    ASSERT_EQ(HiddenFilesOf(dir.Path(), "song.wav").size(), 1u);
+    EXPECT_TRUE(SaveHere(target, NewBytes));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"song.wav"}));
+    EXPECT_EQ(ReadWholeFile(target), NewBytes);
 }
 
 TEST(TSaveTarget, OnlyTheNewFilesOwnPatternIsCleanedUp) {
     TempDir dir;
-    const std::vector<std::string> leftovers = {".song.wav.ABC123.tmp", ".x.Zz09aB.tmp",
-                                                ". .000000.tmp"};
+    const std::vector<std::string> leftovers = {".new.wav.ABC123.tmp", ".new.wav.Zz09aB.tmp",
+                                                ".new.wav.000000.tmp"};
     const std::vector<std::string> others = {
-        ".song.wav.ABC12.tmp",      // five unique characters
-        ".song.wav.ABC1234.tmp",    // seven
-        ".song.wav.AB-DEF.tmp",     // not a letter or digit
-        "song.wav.ABCDEF.tmp",      // not hidden
-        ".song.wav.ABCDEF.tmp.bak", // another ending
-        "..ABCDEF.tmp",             // no name
-        ".song.wavXABCDEF.tmp",     // no dot before the unique characters
-        "song.wav"};
+        ".new.wav.ABC12.tmp",      // five unique characters
+        ".new.wav.ABC1234.tmp",    // seven
+        ".new.wav.AB-DEF.tmp",     // not a letter or digit
+        "new.wav.ABCDEF.tmp",      // not hidden
+        ".new.wav.ABCDEF.tmp.bak", // another ending
+        ".new.wavXABCDEF.tmp",     // no dot before the unique characters
+        ".new.ABCDEF.tmp",         // a shorter name
+        ".song.wav.ABC123.tmp",    // another target's
+        ". .000000.tmp",           "..ABCDEF.tmp", "song.wav"};
     for (const auto& name : leftovers)
         WriteWholeFile(dir.File(name), OldBytes);
     for (const auto& name : others)
         WriteWholeFile(dir.File(name), OldBytes);
     // Only regular files: a folder and a symbolic link of the shape stay.
-    fs::create_directory(dir.File(".folder.ABCDEF.tmp"));
-    fs::create_symlink(dir.File(".song.wav.ABC123.tmp"), dir.File(".link.ABCDEF.tmp"));
+    fs::create_directory(dir.File(".new.wav.FOLDER.tmp"));
+    fs::create_symlink(dir.File(".new.wav.ABC123.tmp"), dir.File(".new.wav.LINK01.tmp"));
     std::vector<std::string> kept = others;
-    kept.insert(kept.end(), {".folder.ABCDEF.tmp", ".link.ABCDEF.tmp", "new.wav"});
+    kept.insert(kept.end(), {".new.wav.FOLDER.tmp", ".new.wav.LINK01.tmp", "new.wav"});
     if (geteuid() == 0) {
         // Another user's file is that user's business.
-        WriteWholeFile(dir.File(".theirs.ABCDEF.tmp"), OldBytes);
-        chown(dir.File(".theirs.ABCDEF.tmp").c_str(), 65534, 65534);
-        kept.push_back(".theirs.ABCDEF.tmp");
+        WriteWholeFile(dir.File(".new.wav.THEIRS.tmp"), OldBytes);
+        chown(dir.File(".new.wav.THEIRS.tmp").c_str(), 65534, 65534);
+        kept.push_back(".new.wav.THEIRS.tmp");
     }
+    for (const std::string& name : Listing(dir.Path()))
+        MakeOld(dir.File(name));
+    // Written just now: perhaps a starting save's file that it has not locked yet.
+    WriteWholeFile(dir.File(".new.wav.YOUNG1.tmp"), OldBytes);
+    kept.push_back(".new.wav.YOUNG1.tmp");
     std::sort(kept.begin(), kept.end());
     ASSERT_TRUE(SaveHere(dir.File("new.wav"), NewBytes));
     EXPECT_EQ(Listing(dir.Path()), kept);
+}
+
+TEST(TSaveTarget, ATargetNamedLikeItsOwnNewFilesIsNoLeftover) {
+    // The prefix of the new files keeps 243 characters of the name: of this name, "." and 243
+    // dots and ".", which the name itself continues with six letters and ".tmp".
+    TempDir dir;
+    const std::string target = dir.File(std::string(245, '.') + "ABCDEF.tmp");
+    WriteWholeFile(target, OldBytes);
+    MakeOld(target);
+    {
+        TSaveTarget unfinished(target);
+        WriteWholeFile(unfinished.NewName(), NewBytes);
+    }
+    EXPECT_EQ(ReadWholeFile(target), OldBytes);
 }

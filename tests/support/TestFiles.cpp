@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sondrix-test-XXXXXX").string();
@@ -77,6 +79,13 @@ void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+void MakeOld(const std::string& path, time_t seconds) {
+    const time_t then = time(nullptr) - seconds;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the times of " + path);
 }
 
 std::vector<int16_t> ToSamples(const std::vector<uint8_t>& bytes) {

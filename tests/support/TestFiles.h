@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ std::vector<std::string> Listing(const std::string& folder);
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+/// Sets the file's times `seconds` back (forward when negative); an hour is past every age that
+/// spares a file being made. Throws std::runtime_error when the times cannot be set.
+void MakeOld(const std::string& path, time_t seconds = 3600);
 
 /// Signed 16-bit little-endian samples of a byte buffer.
 std::vector<int16_t> ToSamples(const std::vector<uint8_t>& bytes);
