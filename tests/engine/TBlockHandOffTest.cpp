@@ -9,16 +9,17 @@
 
 namespace {
 
-/// Pushes `samples` through a hand-off in pieces of `piece` frames; returns the file's samples
-/// and the builder's index.
+/// Pushes `samples` through a hand-off in pieces of `piece` frames, on `processors` processors;
+/// returns the file's samples and the builder's index.
 std::pair<std::vector<int16_t>, Tindexdata> PassThrough(const std::vector<int16_t>& samples,
-                                                        int32_t channels, int64_t piece) {
+                                                        int32_t channels, int64_t piece,
+                                                        int32_t processors) {
     TempDir dir;
     const std::string path = dir.File("out.raw");
     TSampleFileStream stream(path, 0);
     TFilter builder(channels);
     {
-        TBlockHandOff output(channels, stream, builder);
+        TBlockHandOff output(channels, stream, builder, processors);
         for (size_t done = 0; done < samples.size();) {
             const std::span<int16_t> room = output.Room();
             const size_t count =
@@ -37,14 +38,16 @@ std::pair<std::vector<int16_t>, Tindexdata> PassThrough(const std::vector<int16_
 } // namespace
 
 TEST(TBlockHandOff, BlocksReachTheFileAndTheBuilderInOrder) {
-    for (const int32_t channels : {1, 2, 3})
-        for (const int64_t frames : {1, 16383, 16384, 16385, 3 * 16384, 50000})
-            for (const int64_t piece : {1000, 16384}) {
-                const std::vector<int16_t> samples = TestSignal(frames, channels, 3);
-                const auto [written, index] = PassThrough(samples, channels, piece);
-                EXPECT_EQ(written, samples) << channels << " " << frames << " " << piece;
-                EXPECT_EQ(index, BuilderIndex(samples, channels));
-            }
+    for (const int32_t processors : {1, 8})
+        for (const int32_t channels : {1, 2, 3})
+            for (const int64_t frames : {1, 16383, 16384, 16385, 3 * 16384, 50000})
+                for (const int64_t piece : {1000, 16384}) {
+                    const std::vector<int16_t> samples = TestSignal(frames, channels, 3);
+                    const auto [written, index] = PassThrough(samples, channels, piece, processors);
+                    EXPECT_EQ(written, samples)
+                        << processors << " " << channels << " " << frames << " " << piece;
+                    EXPECT_EQ(index, BuilderIndex(samples, channels));
+                }
 }
 
 TEST(TBlockHandOff, RoomIsTheRestOfABlockOfSixteenThousandFrames) {
@@ -63,11 +66,24 @@ TEST(TBlockHandOff, RoomIsTheRestOfABlockOfSixteenThousandFrames) {
 TEST(TBlockHandOff, AWriteErrorOnThePoolIsRaisedInTheWorker) {
     TSampleFileStream stream("/dev/full", 0);
     TFilter builder(1);
-    TBlockHandOff output(1, stream, builder);
+    TBlockHandOff output(1, stream, builder, 2);
     output.Commit(16384); // the first block fails on the pool
     try {
         output.Commit(16384); // … and its error comes back here
         output.Finish();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), TSampleFileStream::NoSpaceText);
+    }
+}
+
+TEST(TBlockHandOff, OnOneProcessorTheBlockIsWrittenByTheCommitThatFillsIt) {
+    TSampleFileStream stream("/dev/full", 0);
+    TFilter builder(1);
+    TBlockHandOff output(1, stream, builder, 1);
+    output.Commit(16383);
+    try {
+        output.Commit(1); // written here, not on the pool: its error comes at once
         FAIL() << "no error";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), TSampleFileStream::NoSpaceText);
