@@ -22,6 +22,9 @@ constexpr const char* PluginFiles[] = {
 constexpr const char* TagFormats[] = {"%TRCK", "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR"};
 
 constexpr int32_t ReadBytes = 32768;
+/// Frames of a block handed to the writer: a quarter of a megabyte of stereo samples, which
+/// stays in a processor's cache and makes few hand-offs.
+constexpr int32_t LoadBlockFrames = 65536;
 constexpr int64_t HeaderSize = 44;
 
 void Put16(uint8_t* at, uint32_t value) {
@@ -130,7 +133,7 @@ bool TBASSDecoder::DecodeToFile() {
     const auto header = Header(ChannelCount, Rate);
     file.Write(header.data(), HeaderSize);
     {
-        TBlockHandOff output(ChannelCount, file, *Peaks);
+        TBlockHandOff output(ChannelCount, file, *Peaks, LoadBlockFrames);
         if (!DecodeBlocks(output, length))
             return false;
         output.Finish();

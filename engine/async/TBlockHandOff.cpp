@@ -5,12 +5,12 @@
 #include "TSampleFileStream.h"
 
 TBlockHandOff::TBlockHandOff(int32_t channels, TSampleFileStream& stream, TFilter& builder,
-                             int32_t processors)
+                             int32_t blockFrames, int32_t processors)
     : Stream(stream)
     , Builder(builder)
     , WritesHere(processors <= 1)
-    , Fill(size_t(channels) << 14)
-    , Handed(size_t(channels) << 14) {}
+    , Fill(size_t(channels) * size_t(blockFrames))
+    , Handed(size_t(channels) * size_t(blockFrames)) {}
 
 TBlockHandOff::~TBlockHandOff() = default;
 
