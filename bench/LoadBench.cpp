@@ -1,7 +1,7 @@
 // Loading a long file into a document through the operation runner: decoding into a temporary
 // sample file, the peak index and levels, as opening a file does. The files come from the
 // environment (LOAD_BENCH_FILES, separated by commas); temporary files go to BENCH_DIR. Reports
-// the process's peak resident memory beside the time.
+// the process's peak resident memory and the processor time of all its threads beside the time.
 #include "BenchSupport.h"
 #include "MainThreadDispatcher.h"
 #include "Settings.h"
@@ -20,9 +20,21 @@
 
 namespace {
 
+/// Seconds of processor time, user and system, that all threads of the process have used.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void Load(benchmark::State& state, const std::string& file) {
     int64_t bytes = 0;
+    double processor = 0.0;
     for (auto _ : state) {
+        const double start = ProcessorSeconds();
         Twavefile document;
         document.loadfile(file);
         if (document.loadfailed || !document.ready) {
@@ -30,6 +42,7 @@ void Load(benchmark::State& state, const std::string& file) {
             break;
         }
         bytes += document.size;
+        processor += ProcessorSeconds() - start;
         state.PauseTiming();
         document.closefile();
         TempFiles.DeleteAll();
@@ -38,6 +51,7 @@ void Load(benchmark::State& state, const std::string& file) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["maxrss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["cpu_s"] = processor / double(state.iterations());
     state.SetBytesProcessed(bytes);
 }
 

@@ -1,54 +1,74 @@
 #!/usr/bin/env bash
-# Loading one hour of 44.1 kHz stereo FLAC and MP3 into a document (decode to a temporary 16-bit
-# file, peak index and levels, through the operation runner) beside
-# `ffmpeg -i x -f s16le -y out.raw` on the same file system, in the same run. Prints each time, the
-# ratio (ours / ffmpeg; below 1 is faster) and the peak resident memory of a 10-minute and a
-# one-hour load.
+# Loading one hour of 44.1 kHz stereo FLAC, MP3 and 16-bit WAV into a document (decode to a
+# temporary 16-bit file, peak index and levels, through the operation runner) beside what a user
+# would run instead on the same file system, in the same run: `ffmpeg -i x -f s16le -y out.raw`
+# for the FLAC and MP3, `cp x out.wav` for the WAV (page cache warm). Each pair runs on all
+# processors and pinned to one (`taskset -c $LOAD_BENCH_CORE`, core 0 unless set), alternately,
+# $LOAD_BENCH_RUNS times (3 unless set); prints the medians of the wall and processor times, of
+# the wall ratios of the pairs (ours / theirs; below 1 is faster) and of the peak resident memory
+# of our load. LOAD_BENCH_SOURCES and LOAD_BENCH_CORES ("all one") choose fewer runs.
 set -euo pipefail
 DIR=${BENCH_DIR:-/tmp/sondrix-bench}
+RUNS=${LOAD_BENCH_RUNS:-3}
+CORE=${LOAD_BENCH_CORE:-0}
+SOURCES=${LOAD_BENCH_SOURCES:-hour60.flac hour60.mp3 hour60.wav hour10.flac hour10.mp3 hour10.wav}
+MODES=${LOAD_BENCH_CORES:-all one}
 mkdir -p "$DIR"
 cd "$DIR"
 
 make_sources() {
     local minutes=$1
     local base=hour$minutes
-    [ -s "$base.flac" ] && [ -s "$base.mp3" ] && return 0
+    [ -s "$base.flac" ] && [ -s "$base.mp3" ] && [ -s "$base.wav" ] && return 0
     sox -n -r 44100 -c 2 -b 16 "$base.wav" synth $((minutes * 60)) pinknoise sine 440 vol 0.5
     flac --silent -f -o "$base.flac" "$base.wav"
     lame --quiet -b 192 "$base.wav" "$base.mp3"
-    rm -f "$base.wav"
 }
 make_sources 60
 make_sources 10
 
-seconds() { # command... → wall seconds of the best of two runs
-    local best=
-    for _ in 1 2; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s.%N)
-        local t
-        t=$(echo "$end - $start" | bc -l)
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-    done
-    echo "$best"
+theirs() { # file → wall seconds and processor seconds of ffmpeg's decode or of the copy
+    local file=$1 out
+    if [[ $file == *.wav ]]; then
+        out=out.wav
+        set -- cp "$file" "$out"
+    else
+        out=out.raw
+        set -- ffmpeg -hide_banner -nostdin -i "$file" -f s16le -y "$out"
+    fi
+    rm -f "$out"
+    /usr/bin/time -o times -f '%e %U %S' "${PIN[@]}" "$@" >/dev/null 2>&1
+    rm -f "$out"
+    awk '{ print $1, $2 + $3 }' times
 }
 
-ours() { # file → wall seconds and peak resident MiB of our load
-    LOAD_BENCH_FILES=$1 "$BUILD/bench/LoadBench" --benchmark_format=json 2>/dev/null |
-        python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["real_time"]/1000, b["maxrss_MiB"])'
+ours() { # file → wall seconds, processor seconds and peak resident MiB of our load
+    LOAD_BENCH_FILES=$1 "${PIN[@]}" "$BUILD/bench/LoadBench" --benchmark_format=json 2>/dev/null |
+        python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["real_time"]/1000, b["cpu_s"], b["maxrss_MiB"])'
 }
 
-printf "%-12s %10s %10s %8s %12s\n" file "ours(s)" "ffmpeg(s)" ratio "peak RSS MiB"
-for file in hour60.flac hour60.mp3 hour10.flac hour10.mp3; do
-    best_ours=
-    rss=
-    for _ in 1 2; do
-        read -r t r < <(ours "$DIR/$file")
-        if [ -z "$best_ours" ] || [ "$(echo "$t < $best_ours" | bc -l)" = 1 ]; then best_ours=$t; rss=$r; fi
+median() {
+    sort -g | awk '{ v[NR] = $1 }
+        END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Warms the page cache with every source.
+cat hour60.* hour10.* >/dev/null
+
+printf "%-6s %-12s %9s %9s %7s %9s %9s %8s\n" cores file "ours s" "theirs s" ratio "ours cpu" \
+    "their cpu" "RSS MiB"
+for cores in $MODES; do
+    PIN=()
+    [ "$cores" = one ] && PIN=(taskset -c "$CORE")
+    for file in $SOURCES; do
+        rows=()
+        for _ in $(seq "$RUNS"); do
+            read -r ow oc rss < <(ours "$DIR/$file")
+            read -r tw tc < <(theirs "$file")
+            rows+=("$ow $oc $rss $tw $tc $(echo "$ow / $tw" | bc -l)")
+        done
+        col() { printf '%s\n' "${rows[@]}" | awk -v c="$1" '{ print $c }' | median; }
+        printf "%-6s %-12s %9.2f %9.2f %7.2f %9.2f %9.2f %8.1f\n" "$cores" "$file" "$(col 1)" \
+            "$(col 4)" "$(col 6)" "$(col 2)" "$(col 5)" "$(col 3)"
     done
-    ff=$(seconds ffmpeg -hide_banner -nostdin -i "$file" -f s16le -y out.raw)
-    rm -f out.raw
-    printf "%-12s %10.2f %10.2f %8.2f %12.1f\n" "$file" "$best_ours" "$ff" "$(echo "$best_ours / $ff" | bc -l)" "$rss"
 done

@@ -21,6 +21,9 @@ constexpr const char* PluginFiles[] = {
 constexpr const char* TagFormats[] = {"%TRCK", "%TITL", "%ARTI", "%ALBM", "%GNRE", "%YEAR"};
 
 constexpr int32_t ReadBytes = 32768;
+/// Frames of a block handed to the writer: a quarter of a megabyte of stereo samples, which
+/// stays in a processor's cache and makes few hand-offs.
+constexpr int32_t LoadBlockFrames = 65536;
 constexpr int64_t HeaderSize = 44;
 
 void Put16(uint8_t* at, uint32_t value) {
@@ -64,11 +67,10 @@ TBASSDecoder::TBASSDecoder(std::string fileName, const TDataFile& temp, Progress
     BASS_Init(-1, 44100, 0, nullptr, nullptr);
     for (const char* plugin : PluginFiles)
         Plugin = BASS_PluginLoad(plugin, 0);
-    FloatBuffer.resize(ReadBytes / sizeof(float));
-    Stream = BASS_StreamCreateFile(FALSE_VALUE, FileName.c_str(), 0, 0,
-                                   BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
-    if (Stream == 0 || !BASS_ChannelGetInfo(Stream, &Info))
+    if (!OpenStream())
         return;
+    if (SampleBytes == 4)
+        FloatBuffer.resize(ReadBytes / sizeof(float));
     BASS_ChannelGetAttribute(Stream, BASS_ATTRIB_FREQ, &Frequency);
     // The count and rate are checked before anything is sized by them: the peak builder and the
     // document hold at most two channels here, and a document at a rate outside the program's
@@ -94,6 +96,21 @@ TBASSDecoder::~TBASSDecoder() {
     BASS_Free();
 }
 
+bool TBASSDecoder::OpenStream() {
+    // 16-bit integers become floats exactly, and the converter turns those back into the same
+    // integers: a source of them is read as it is, which saves both conversions. Any other source
+    // is read as floats.
+    Stream = BASS_StreamCreateFile(FALSE_VALUE, FileName.c_str(), 0, 0, BASS_STREAM_DECODE);
+    if (Stream != 0 && BASS_ChannelGetInfo(Stream, &Info) && Info.origres == 16) {
+        SampleBytes = 2;
+        return true;
+    }
+    BASS_StreamFree(Stream);
+    Stream = BASS_StreamCreateFile(FALSE_VALUE, FileName.c_str(), 0, 0,
+                                   BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+    return Stream != 0 && BASS_ChannelGetInfo(Stream, &Info);
+}
+
 void TBASSDecoder::ReadTags() {
     for (size_t i = 0; i < TagTexts.size(); ++i) {
         const char* text = TAGS_Read(Stream, TagFormats[i]);
@@ -104,12 +121,12 @@ void TBASSDecoder::ReadTags() {
 bool TBASSDecoder::DecodeToFile() {
     if (Stream == 0 || !IsUsable)
         return false;
-    // Float bytes of the stated length; the 16-bit samples take half of them. The decoding layer
-    // states no length that the file is too small to hold, so a file refused here really is
-    // that large (or sparse); the others are decoded, and refused only when their audio reaches
-    // the limit.
+    // Bytes of the stated length in the stream's samples; the 16-bit samples may take fewer. The
+    // decoding layer states no length that the file is too small to hold, so a file refused here
+    // really is that large (or sparse); the others are decoded, and refused only when their audio
+    // reaches the limit.
     const QWORD length = BASS_ChannelGetLength(Stream, BASS_POS_BYTE);
-    const int64_t stated = length == BASS_UNKNOWN ? 0 : int64_t(length / 2);
+    const int64_t stated = length == BASS_UNKNOWN ? 0 : int64_t(length / SampleBytes * 2);
     if (stated > SizeLimit - HeaderSize) {
         LimitReached = true;
         return false;
@@ -118,7 +135,7 @@ bool TBASSDecoder::DecodeToFile() {
     const auto header = Header(ChannelCount, Rate);
     file.Write(header.data(), HeaderSize);
     {
-        TBlockHandOff output(ChannelCount, file, *Peaks);
+        TBlockHandOff output(ChannelCount, file, *Peaks, LoadBlockFrames);
         if (!DecodeBlocks(output, length))
             return false;
         output.Finish();
@@ -139,15 +156,22 @@ bool TBASSDecoder::DecodeBlocks(TBlockHandOff& output, QWORD length) {
     int64_t samplesDone = 0;
     int32_t last = 0;
     while (BASS_ChannelIsActive(Stream)) {
-        const DWORD got = BASS_ChannelGetData(Stream, FloatBuffer.data(), ReadBytes);
+        // 16-bit samples are read straight into the output block, floats into the float buffer.
+        const std::span<int16_t> block = output.Room();
+        const DWORD got = SampleBytes == 2
+                              ? BASS_ChannelGetData(Stream, block.data(), DWORD(block.size_bytes()))
+                              : BASS_ChannelGetData(Stream, FloatBuffer.data(), ReadBytes);
         if (got == DWORD(-1))
             return false;
-        const int64_t samples = int64_t(got / sizeof(float));
+        const int64_t samples = int64_t(got) / SampleBytes;
         if (samplesDone + samples > room) {
             LimitReached = true;
             return false;
         }
-        Convert(output, samples);
+        if (SampleBytes == 2)
+            output.Commit(samples);
+        else
+            Convert(output, samples);
         samplesDone += samples;
         total += got;
         const int32_t percent = Percent(total, length);

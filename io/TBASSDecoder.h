@@ -15,7 +15,10 @@ class TDataFile;
 /// Decodes one source file of any imported format into a temporary sample file: a canonical
 /// 44-byte WAV header for 16-bit PCM, then the samples as interleaved signed 16-bit, while it
 /// builds the peak index and reads the source's six text tags. Full blocks of samples are
-/// written and fed to the peak builder on the thread pool while the next block decodes.
+/// written and fed to the peak builder on the thread pool while the next block decodes. A source
+/// of 16-bit integer samples (16-bit PCM, 16-bit lossless formats) is decoded to 16-bit samples
+/// straight into those blocks, as the float round trip would give the same samples; any other
+/// is decoded to floats and converted with `ConvertFromFloat`.
 ///
 /// One object per load, used by one thread: construct (never throws for a bad source; `Usable`
 /// tells), `DecodeToFile` when usable, read the results, destroy. The temporary file is written
@@ -66,6 +69,7 @@ public:
 
 private:
     void ReadTags();
+    bool OpenStream();
     bool DecodeBlocks(TBlockHandOff& output, QWORD length);
     void Convert(TBlockHandOff& output, int64_t samples);
     void PatchHeader() const;
@@ -79,6 +83,7 @@ private:
     ProgressSink Progress;
     int64_t SizeLimit;
     std::vector<float> FloatBuffer;
+    int32_t SampleBytes = 4; ///< of the stream: 4 for floats, 2 for 16-bit samples
     BASS_CHANNELINFO Info{};
     uint16_t ChannelCount = 0;
     uint32_t Rate = 0;

@@ -19,7 +19,7 @@ TEST_PACKAGES=(
     desktop-file-utils pulseaudio pulseaudio-utils
 )
 # The benchmarks and the tools they are compared with.
-BENCH_PACKAGES=(libbenchmark-dev sox libsox-fmt-all ffmpeg lame flac)
+BENCH_PACKAGES=(libbenchmark-dev sox libsox-fmt-all ffmpeg lame flac time util-linux)
 FUZZ_PACKAGES=(clang ffmpeg)
 
 setup_packages() {

@@ -1,17 +1,23 @@
 #include "TAsyncCall.h"
 
+#include "AdaptiveSpin.h"
 #include "EAsyncCallError.h"
 #include "MainThreadDispatcher.h"
 #include "MainThreadWait.h"
-#include "SpinWait.h"
 #include "TThreadPool.h"
 
 #include <utility>
 
 namespace {
 
-/// How long a worker thread polls for its call to end before it sleeps.
+/// How long a thread other than the main thread polls for its call to end before it sleeps.
 constexpr std::chrono::microseconds DonePoll{200};
+
+/// Each waiting thread learns from its own waits whether polling pays.
+AdaptiveSpin& DoneSpin() {
+    thread_local AdaptiveSpin spin(DonePoll);
+    return spin;
+}
 
 } // namespace
 
@@ -76,7 +82,8 @@ bool TAsyncCall::WaitDone() {
         return MainThreadWait(DoneEvent);
     // A call that ends within microseconds is cheaper to poll for than to sleep on. Either way
     // the event is waited for: it is the call's last touch, after which the call may be freed.
-    SpinFor(DonePoll, [this] { return Ran.load(std::memory_order_acquire); });
+    DoneSpin().Wait([this] { return Ran.load(std::memory_order_acquire); },
+                    [this] { DoneEvent.Wait(); });
     return DoneEvent.Wait();
 }
 

@@ -1,6 +1,5 @@
 #include "TAsyncCallThread.h"
 
-#include "SpinWait.h"
 #include "TAsyncCall.h"
 #include "TThreadPool.h"
 
@@ -14,6 +13,7 @@ constexpr std::chrono::microseconds IdlePoll{200};
 
 TAsyncCallThread::TAsyncCallThread(TThreadPool& pool)
     : Pool(pool)
+    , WakeSpin(IdlePoll)
     , Thread([this] { Execute(); }) {}
 
 TAsyncCallThread::~TAsyncCallThread() {
@@ -56,8 +56,11 @@ void TAsyncCallThread::Execute() {
 }
 
 void TAsyncCallThread::Sleep() {
-    SpinFor(IdlePoll, [this] { return WakePending.load(std::memory_order_acquire) || Terminated; });
-    std::unique_lock guard(WakeLock);
-    WakeSignal.wait(guard, [this] { return WakePending || Terminated; });
+    WakeSpin.Wait([this] { return WakePending.load(std::memory_order_acquire) || Terminated; },
+                  [this] {
+                      std::unique_lock guard(WakeLock);
+                      WakeSignal.wait(guard, [this] { return WakePending || Terminated; });
+                  });
+    std::lock_guard guard(WakeLock);
     WakePending = false;
 }

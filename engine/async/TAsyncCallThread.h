@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AdaptiveSpin.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -9,9 +11,10 @@
 class TThreadPool;
 
 /// One worker of the thread pool: takes calls from the pool's queue and runs them, and sleeps
-/// while the queue is empty until the pool wakes it. Before it sleeps it polls for a wake for a
-/// short while, so a caller that queues calls one after another (a block at a time) finds it
-/// awake. Created and joined by the pool.
+/// while the queue is empty until the pool wakes it. While its recent waits for work were short
+/// (a caller that queues a block every few microseconds) it polls for a wake for a short while
+/// before it sleeps, so that the caller finds it awake; see AdaptiveSpin. Created and joined by
+/// the pool.
 class TAsyncCallThread {
 public:
     explicit TAsyncCallThread(TThreadPool& pool);
@@ -41,5 +44,6 @@ private:
     std::condition_variable WakeSignal;
     std::atomic<bool> WakePending{false}; ///< written under WakeLock, polled without it
     std::atomic<bool> Terminated{false};
+    AdaptiveSpin WakeSpin; ///< used by the worker's own thread only
     std::thread Thread;
 };

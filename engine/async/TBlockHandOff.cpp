@@ -4,11 +4,13 @@
 #include "TFilter.h"
 #include "TSampleFileStream.h"
 
-TBlockHandOff::TBlockHandOff(int32_t channels, TSampleFileStream& stream, TFilter& builder)
+TBlockHandOff::TBlockHandOff(int32_t channels, TSampleFileStream& stream, TFilter& builder,
+                             int32_t blockFrames, int32_t processors)
     : Stream(stream)
     , Builder(builder)
-    , Fill(size_t(channels) << 14)
-    , Handed(size_t(channels) << 14) {}
+    , WritesHere(processors <= 1)
+    , Fill(size_t(channels) * size_t(blockFrames))
+    , Handed(size_t(channels) * size_t(blockFrames)) {}
 
 TBlockHandOff::~TBlockHandOff() = default;
 
@@ -23,8 +25,11 @@ void TBlockHandOff::HandOff() {
         Call->Sync(); // the hand-off buffer is free again; raises what the last block raised
     // The whole fill buffer becomes the hand-off buffer; exchanging them copies nothing.
     Fill.swap(Handed);
-    Call = AsyncLocalCall([this] { writeblock(); });
     FillPosition = 0;
+    if (WritesHere)
+        writeblock();
+    else
+        Call = AsyncLocalCall([this] { writeblock(); });
 }
 
 void TBlockHandOff::writeblock() {

@@ -18,7 +18,6 @@ constexpr std::array<std::string_view, 12> PluginNames = {
     "basswma.dll", "bass_aac.dll",  "bass_ac3.dll", "bass_ape.dll", "bass_mpc.dll", "bassflac.dll",
     "basswv.dll",  "bass_alac.dll", "bass_ofr.dll", "bass_spx.dll", "bass_tta.dll", "bassopus.dll"};
 
-constexpr DWORD StreamFlags = BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT;
 constexpr size_t LargestAllocation = 64 << 20;
 
 } // namespace
@@ -41,9 +40,11 @@ HPLUGIN BASS_PluginLoad(const char* file, DWORD) {
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
-    if (mem || !file || offset != 0 || length != 0 || (flags & StreamFlags) != StreamFlags)
+    if (mem || !file || offset != 0 || length != 0 || !(flags & BASS_STREAM_DECODE))
         return 0;
-    auto stream = DecodeStream::Open(static_cast<const char*>(file));
+    const auto samples =
+        (flags & BASS_SAMPLE_FLOAT) ? DecodeStream::Samples::Float32 : DecodeStream::Samples::Int16;
+    auto stream = DecodeStream::Open(static_cast<const char*>(file), samples);
     return stream ? StreamTable::Add(std::move(stream)) : 0;
 }
 
@@ -51,11 +52,13 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
     const auto stream = StreamTable::Find(handle);
     if (!stream || !info)
         return FALSE_VALUE;
+    const DWORD floatFlag = stream->SampleBytes() == 4 ? BASS_SAMPLE_FLOAT : 0;
+    const DWORD floatSource = stream->FloatSource() ? BASS_ORIGRES_FLOAT : 0;
     *info = BASS_CHANNELINFO{DWORD(stream->SampleRate()),
                              DWORD(stream->Channels()),
-                             StreamFlags,
+                             BASS_STREAM_DECODE | floatFlag,
                              0,
-                             DWORD(stream->SourceBits()),
+                             DWORD(stream->SourceBits()) | floatSource,
                              0,
                              0,
                              stream->FileName().c_str()};
@@ -87,7 +90,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     if (!stream || !buffer)
         return DWORD(-1);
     const DWORD limited = length > 0x7FFFFFF0u ? 0x7FFFFFF0u : length;
-    return DWORD(stream->Read(static_cast<float*>(buffer), int32_t(limited)));
+    return DWORD(stream->Read(buffer, int32_t(limited)));
 }
 
 QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode) {

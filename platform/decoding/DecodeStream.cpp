@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -26,6 +27,15 @@ AVDictionary* InputOptions() {
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", AudioFormats, 0);
     return options;
+}
+
+/// The most bytes of one packet of the WAV and Wave64 demuxers in a 16-bit stream (4096 unless
+/// told): 16-bit PCM is copied packet by packet, and larger packets mean fewer calls per byte.
+constexpr const char* PcmPacketBytes = "65536";
+
+bool IsFloat(int format) {
+    const AVSampleFormat packed = av_get_packed_sample_fmt(AVSampleFormat(format));
+    return packed == AV_SAMPLE_FMT_FLT || packed == AV_SAMPLE_FMT_DBL;
 }
 
 void CopyLayout(AVChannelLayout& target, const AVChannelLayout& source) {
@@ -143,17 +153,19 @@ DecodeStream::~DecodeStream() {
         av_channel_layout_uninit(OutLayout.get());
 }
 
-std::unique_ptr<DecodeStream> DecodeStream::Open(const std::string& fileName) {
+std::unique_ptr<DecodeStream> DecodeStream::Open(const std::string& fileName, Samples samples) {
     std::unique_ptr<DecodeStream> stream(new DecodeStream);
     stream->Name = fileName;
+    stream->OutFormat = samples == Samples::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
+    stream->OutSampleBytes = av_get_bytes_per_sample(AVSampleFormat(stream->OutFormat));
     stream->InLayout = std::make_unique<AVChannelLayout>();
     stream->OutLayout = std::make_unique<AVChannelLayout>();
-    if (!stream->OpenInput() || !stream->OpenDecoder() || !stream->Start())
+    if (!stream->OpenInput(samples) || !stream->OpenDecoder() || !stream->Start())
         return nullptr;
     return stream;
 }
 
-bool DecodeStream::OpenInput() {
+bool DecodeStream::OpenInput(Samples samples) {
     // "file:" makes every name a local path: "concat:x", "http:x" or "a:b" are file names here.
     const std::string url = "file:" + Name;
     AVDictionary* options = InputOptions();
@@ -175,6 +187,10 @@ bool DecodeStream::OpenInput() {
     if (result < 0)
         return false;
     avformat_find_stream_info(Format, nullptr);
+    // Only after the stream information: it is found faster from small packets. Demuxers without
+    // options of their own have no option object to set.
+    if (samples == Samples::Int16 && Format->iformat->priv_class && Format->priv_data)
+        av_opt_set(Format->priv_data, "max_size", PcmPacketBytes, 0);
     return true;
 }
 
@@ -191,8 +207,9 @@ bool DecodeStream::OpenDecoder() {
     if (!Codec || avcodec_parameters_to_context(Codec, stream->codecpar) < 0)
         return false;
     Codec->pkt_timebase = stream->time_base;
-    // Decoders that can give interleaved floats (MP3) then need no conversion at all.
-    Codec->request_sample_fmt = AV_SAMPLE_FMT_FLT;
+    // Decoders that can give interleaved samples of the stream's type (MP3 floats, FLAC 16-bit
+    // integers) then need no conversion at all.
+    Codec->request_sample_fmt = AVSampleFormat(OutFormat);
     if (avcodec_open2(Codec, decoder, nullptr) < 0)
         return false;
     SourceResolution = stream->codecpar->bits_per_raw_sample > 0
@@ -223,7 +240,19 @@ bool DecodeStream::Start() {
         OutRate = parameters->sample_rate;
         OutChannels = parameters->ch_layout.nb_channels;
     }
+    FloatDecoded = IsFloat(InFormat >= 0 ? InFormat : Codec->sample_fmt);
+    // The decoder of little-endian 16-bit PCM only copies each packet's whole frames: in a stream
+    // of that type the packets can be taken as they are.
+    RawPackets = Passthrough && OutFormat == AV_SAMPLE_FMT_S16 &&
+                 Codec->codec_id == AV_CODEC_ID_PCM_S16LE &&
+                 __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
     SetLength();
+    // A WAV file's stated length is the whole frames of its data chunk, and it is only stated
+    // when the chunk lies within the file: the frames from the first packet on to that length can
+    // be read straight from the file, once the demuxer holds no packet read ahead.
+    if (RawPackets && Length > 0 && FirstPacketPos >= 0 &&
+        std::strcmp(Format->iformat->name, "wav") == 0 && Length <= avio_size(Io) - FirstPacketPos)
+        ChunkEnd = FirstPacketPos + Length;
     return true;
 }
 
@@ -244,7 +273,8 @@ int64_t DecodeStream::HeldFrames() const {
 }
 
 size_t DecodeStream::Releasable() const {
-    return PendingEnd - ReadPos - size_t(HeldFrames()) * size_t(OutChannels);
+    return PendingEnd - ReadPos -
+           size_t(HeldFrames()) * size_t(OutChannels) * size_t(OutSampleBytes);
 }
 
 void DecodeStream::SetLength() {
@@ -259,7 +289,7 @@ void DecodeStream::SetLength() {
         frames = av_rescale(Format->duration, OutRate, AV_TIME_BASE);
     // A hostile container can state any duration; one that does not fit in bytes, or that the
     // file is too small to hold, is unknown.
-    const int64_t frameBytes = int64_t(OutChannels) * int64_t(sizeof(float));
+    const int64_t frameBytes = int64_t(OutChannels) * OutSampleBytes;
     if (frames > 0 && frames <= INT64_MAX / frameBytes && FileCanHold(frames))
         Length = frames * frameBytes;
 }
@@ -275,31 +305,71 @@ bool DecodeStream::FileCanHold(int64_t frames) const {
     return frames * OutChannels / (MostPcmBytesPerFileByte / 2) <= size;
 }
 
-int32_t DecodeStream::Read(float* buffer, int32_t bytes) {
+int32_t DecodeStream::Read(void* buffer, int32_t bytes) {
     if (OutChannels <= 0 || bytes <= 0)
         return 0;
+    const size_t frameBytes = size_t(OutChannels) * size_t(OutSampleBytes);
+    const size_t wanted = size_t(bytes) / frameBytes * frameBytes;
     while (Releasable() == 0 && !Ended) {
         // Held samples move to the front, so that the buffer stays as long as one packet's.
-        if (ReadPos > 0) {
-            std::copy(Pending.begin() + ptrdiff_t(ReadPos), Pending.begin() + ptrdiff_t(PendingEnd),
-                      Pending.begin());
-            PendingEnd -= ReadPos;
-            ReadPos = 0;
-        }
+        const size_t held = PendingEnd - ReadPos;
+        if (ReadPos > 0 && held > 0)
+            std::memmove(Pending.data(), Pending.data() + ReadPos, held);
+        PendingEnd = held;
+        ReadPos = 0;
+        if (wanted > 0 && DirectEnd > avio_tell(Io))
+            return ReadDirect(buffer, wanted);
         DecodeMore();
     }
     if (Failed)
         return -1;
-    const size_t frameSamples = size_t(OutChannels);
-    const size_t wanted = size_t(bytes) / (frameSamples * sizeof(float)) * frameSamples;
     const size_t count = std::min(wanted, Releasable());
+    const uint8_t* pending = PacketHeld ? Packet->data : Pending.data();
     if (count > 0)
-        std::memcpy(buffer, Pending.data() + ReadPos, count * sizeof(float));
+        std::memcpy(buffer, pending + ReadPos, count);
     ReadPos += count;
-    return int32_t(count * sizeof(float));
+    return int32_t(count);
 }
 
 void DecodeStream::DecodeMore() {
+    if (RawPackets)
+        ReadPacket();
+    else
+        TakePacket();
+}
+
+int32_t DecodeStream::ReadDirect(void* buffer, size_t wanted) {
+    // Whole frames: the chunk's frames start at the first packet, and every read takes whole
+    // frames. A file cut short since it was opened ends the stream, its partial frame dropped.
+    const int request = int(std::min<int64_t>(int64_t(wanted), DirectEnd - avio_tell(Io)));
+    const int got = avio_read(Io, static_cast<uint8_t*>(buffer), request);
+    if (got < request)
+        Ended = true;
+    const size_t frameBytes = size_t(OutChannels) * size_t(OutSampleBytes);
+    return got > 0 ? int32_t(size_t(got) / frameBytes * frameBytes) : 0;
+}
+
+void DecodeStream::ReadPacket() {
+    if (PacketHeld) {
+        av_packet_unref(Packet);
+        PacketHeld = false;
+    }
+    if (av_read_frame(Format, Packet) < 0) {
+        Ended = true;
+        return;
+    }
+    // The demuxer holds no packet read ahead when this one ends where the file is read up to.
+    if (ChunkEnd > 0 && Packet->pos >= 0 && Packet->pos + Packet->size == avio_tell(Io))
+        DirectEnd = ChunkEnd;
+    // A partial frame at the end of a packet is dropped, as the decoder would drop it.
+    const size_t frameBytes = size_t(OutChannels) * size_t(OutSampleBytes);
+    PacketHeld = true;
+    PendingEnd = Packet->stream_index == StreamIndex && Packet->size > 0
+                     ? size_t(Packet->size) / frameBytes * frameBytes
+                     : 0;
+}
+
+void DecodeStream::TakePacket() {
     if (av_read_frame(Format, Packet) < 0) {
         // End of file or a read error: either way the stream ends here, after draining.
         avcodec_send_packet(Codec, nullptr);
@@ -307,12 +377,14 @@ void DecodeStream::DecodeMore() {
         Finish();
         // What is still held is the padding of the last block.
         const int64_t padding = HeldFrames();
-        PendingEnd -= size_t(padding) * size_t(OutChannels);
+        PendingEnd -= size_t(padding) * size_t(OutChannels) * size_t(OutSampleBytes);
         DecodedFrames -= padding;
         Ended = true;
         return;
     }
     if (Packet->stream_index == StreamIndex) {
+        if (FirstPacketPos < 0)
+            FirstPacketPos = Packet->pos;
         int result = avcodec_send_packet(Codec, Packet);
         if (result == AVERROR(EAGAIN)) {
             ReceiveFrames();
@@ -385,12 +457,12 @@ bool DecodeStream::ConfigureResampler(const AVFrame* frame) {
     InFormat = frame->format;
     InRate = frame->sample_rate;
     CopyLayout(*InLayout, frame->ch_layout);
-    Passthrough = InFormat == AV_SAMPLE_FMT_FLT && InRate == OutRate &&
+    Passthrough = InFormat == OutFormat && InRate == OutRate &&
                   av_channel_layout_compare(InLayout.get(), OutLayout.get()) == 0;
     if (Passthrough)
         return true;
-    if (swr_alloc_set_opts2(&Resampler, OutLayout.get(), AV_SAMPLE_FMT_FLT, OutRate, InLayout.get(),
-                            AVSampleFormat(InFormat), InRate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&Resampler, OutLayout.get(), AVSampleFormat(OutFormat), OutRate,
+                            InLayout.get(), AVSampleFormat(InFormat), InRate, 0, nullptr) < 0 ||
         swr_init(Resampler) < 0) {
         swr_free(&Resampler);
         return false;
@@ -398,14 +470,15 @@ bool DecodeStream::ConfigureResampler(const AVFrame* frame) {
     return true;
 }
 
-float* DecodeStream::Room(size_t samples) {
-    if (Pending.size() < PendingEnd + samples)
-        Pending.resize(PendingEnd + samples);
+uint8_t* DecodeStream::Room(size_t samples) {
+    const size_t bytes = samples * size_t(OutSampleBytes);
+    if (Pending.size() < PendingEnd + bytes)
+        Pending.resize(PendingEnd + bytes);
     return Pending.data() + PendingEnd;
 }
 
 void DecodeStream::Commit(size_t samples) {
-    PendingEnd += samples;
+    PendingEnd += samples * size_t(OutSampleBytes);
     DecodedFrames += int64_t(samples / size_t(OutChannels));
     // More than a block beyond the stated count: the count is wrong, and nothing is dropped.
     if (StatedFrames >= 0 && DecodedFrames - StatedFrames >= BlockFrames)
@@ -416,7 +489,7 @@ void DecodeStream::Convert(const uint8_t* const* input, int32_t samples) {
     if (Passthrough) {
         const size_t count = size_t(samples) * size_t(OutChannels);
         if (input && count > 0) {
-            std::memcpy(Room(count), input[0], count * sizeof(float));
+            std::memcpy(Room(count), input[0], count * size_t(OutSampleBytes));
             Commit(count);
         }
         return;
@@ -426,7 +499,7 @@ void DecodeStream::Convert(const uint8_t* const* input, int32_t samples) {
         const int room = swr_get_out_samples(Resampler, samples);
         if (room <= 0)
             return;
-        auto* out = reinterpret_cast<uint8_t*>(Room(size_t(room) * size_t(OutChannels)));
+        uint8_t* out = Room(size_t(room) * size_t(OutChannels));
         const int got =
             swr_convert(Resampler, &out, room, const_cast<const uint8_t**>(input), samples);
         Commit(size_t(std::max(got, 0)) * size_t(OutChannels));

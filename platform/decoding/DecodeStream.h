@@ -13,7 +13,8 @@ struct SwrContext;
 struct AVChannelLayout;
 struct AVIOContext;
 
-/// One audio file decoded to interleaved 32-bit float samples, read in order from start to end.
+/// One audio file decoded to interleaved samples, 32-bit float or signed 16-bit as chosen at the
+/// opening, read in order from start to end.
 ///
 /// The file is opened as a local file only ("file:" URL, the file protocol alone), its format is
 /// recognised from its content (never from its name) and must be one of the audio formats that the
@@ -28,24 +29,36 @@ struct AVIOContext;
 /// rate) when that count falls within the last block; a count that falls earlier is wrong and
 /// drops nothing.
 ///
-/// Used by one thread at a time. Samples are floats nominally within ±1.0.
+/// Samples of other types are converted to the stream's. Floats are nominally within ±1.0. A
+/// 16-bit stream of 16-bit little-endian PCM copies the source's bytes as they are, from the
+/// demuxer's packets without a decoder, and in a WAV file of a stated length straight from the
+/// file into the reader's buffer.
+///
+/// Used by one thread at a time.
 class DecodeStream {
 public:
+    enum class Samples { Float32, Int16 };
+
     ~DecodeStream();
     DecodeStream(const DecodeStream&) = delete;
     DecodeStream& operator=(const DecodeStream&) = delete;
 
-    /// Opens `fileName` (a path, never a URL). Returns nullptr when no audio stream of an imported
-    /// format opens or when packets exist but none of them decodes.
-    static std::unique_ptr<DecodeStream> Open(const std::string& fileName);
+    /// Opens `fileName` (a path, never a URL) for samples of type `samples`. Returns nullptr when
+    /// no audio stream of an imported format opens or when packets exist but none of them decodes.
+    static std::unique_ptr<DecodeStream> Open(const std::string& fileName,
+                                              Samples samples = Samples::Float32);
 
     int32_t Channels() const { return OutChannels; }
     int32_t SampleRate() const { return OutRate; }
     /// Bits of the source's samples, 0 when the codec does not say.
     int32_t SourceBits() const { return SourceResolution; }
+    /// The decoder gives floating-point samples (whatever `SourceBits` says).
+    bool FloatSource() const { return FloatDecoded; }
+    /// Bytes of one sample of the stream's type: 4 or 2.
+    int32_t SampleBytes() const { return OutSampleBytes; }
     const std::string& FileName() const { return Name; }
 
-    /// Bytes of float data the whole stream will give, or −1 when the container does not state its
+    /// Bytes of samples the whole stream will give, or −1 when the container does not state its
     /// length. A length estimated from the bit rate counts as unknown, and so does one that the
     /// file is too small to hold: more frames than its bytes can code where the codec codes
     /// frames in a fixed size (PCM, A-law, mu-law, ADPCM, GSM 6.10), more than 4096 bytes of
@@ -58,7 +71,7 @@ public:
 
     /// Copies up to `bytes` bytes of whole frames into `buffer` and returns how many it copied;
     /// 0 only at the end of the stream, −1 (again and again) once the stream has failed.
-    int32_t Read(float* buffer, int32_t bytes);
+    int32_t Read(void* buffer, int32_t bytes);
 
     /// Bytes of the file read by the demuxer so far, and the file's size.
     int64_t FilePosition() const;
@@ -70,10 +83,13 @@ public:
 
 private:
     DecodeStream() = default;
-    bool OpenInput();
+    bool OpenInput(Samples samples);
     bool OpenDecoder();
     bool Start();
     void DecodeMore();
+    void ReadPacket();
+    int32_t ReadDirect(void* buffer, size_t wanted);
+    void TakePacket();
     void ReceiveFrames();
     void TakeFrame(AVFrame* frame);
     bool FrameFits(const AVFrame* frame) const;
@@ -85,7 +101,7 @@ private:
     /// Decoded frames beyond the stated count, held back until the end shows whether they are
     /// padding; 0 once the count has proved wrong.
     int64_t HeldFrames() const;
-    /// Samples that Read may give now.
+    /// Bytes that Read may give now.
     size_t Releasable() const;
     /// Whether the file is large enough to code `frames` frames.
     bool FileCanHold(int64_t frames) const;
@@ -93,7 +109,7 @@ private:
     /// more than a block has been decoded beyond it.
     void Commit(size_t samples);
     void Convert(const uint8_t* const* input, int32_t samples);
-    float* Room(size_t samples);
+    uint8_t* Room(size_t samples);
     void Finish();
     void SetLength();
 
@@ -108,6 +124,9 @@ private:
     int32_t OutRate = 0;
     int32_t OutChannels = 0;
     int32_t SourceResolution = 0;
+    bool FloatDecoded = false;
+    int32_t OutFormat = -1; // the stream's sample type, an AVSampleFormat
+    int32_t OutSampleBytes = 4;
     // Format of the frames the resampler is set up for.
     int32_t InRate = 0;
     int32_t InFormat = -1;
@@ -125,10 +144,15 @@ private:
     int64_t FailedPackets = 0;
     bool Ended = false;
     bool Failed = false;
-    bool Passthrough = false; // frames are already interleaved floats of the stream's format
-    // Decoded samples not yet read: Pending[ReadPos … PendingEnd). The vector only grows, so that
-    // it is not cleared again for every packet.
-    std::vector<float> Pending;
+    bool Passthrough = false; // frames are already interleaved samples of the stream's format
+    bool RawPackets = false;  // packets are taken as they are, without the decoder
+    int64_t FirstPacketPos = -1;
+    int64_t ChunkEnd = -1;  // where the data chunk's whole frames end in a WAV file, when stated
+    int64_t DirectEnd = -1; // ChunkEnd once samples are read straight from the file
+    // Bytes of samples not yet read: [ReadPos … PendingEnd) of Pending, or of Packet's data when
+    // PacketHeld. The vector only grows, so that it is not cleared again for every packet.
+    std::vector<uint8_t> Pending;
+    bool PacketHeld = false;
     size_t PendingEnd = 0;
     size_t ReadPos = 0;
 };

@@ -240,6 +240,27 @@ TEST(TBASSDecoder, UnwritableTemporaryFileRaises) {
     EXPECT_THROW(decoder.DecodeToFile(), EWriteError);
 }
 
+TEST(TBASSDecoder, SixteenBitSourcesAreWrittenAsSoxReadsThem) {
+    // Several blocks of the hand-off and an odd frame count, mono and stereo, WAV and FLAC.
+    TempDir dir;
+    for (const char* channels : {"1", "2"}) {
+        const std::string wav = dir.File(std::string("source") + channels + ".wav");
+        RunProgram({"sox", "-r", "44100", "-n", "-c", channels, "-b", "16", wav, "synth", "100001s",
+                    "pinknoise", "vol", "0.7"});
+        const std::string flac = dir.File(std::string("source") + channels + ".flac");
+        RunProgram({"flac", "--silent", "-f", "-o", flac, wav});
+        const std::string raw = dir.File(std::string("source") + channels + ".raw");
+        RunProgram({"sox", wav, "-t", "raw", raw});
+        const std::vector<int16_t> expected = ToSamples(ReadWholeFile(raw));
+        ASSERT_EQ(expected.size(), 100001u * uint32_t(channels[0] - '0'));
+        for (const std::string& source : {wav, flac}) {
+            const Result result = Decode(source, dir);
+            ASSERT_TRUE(result.Decoded) << source;
+            EXPECT_TRUE(result.Samples == expected) << source;
+        }
+    }
+}
+
 class Progress : public testing::TestWithParam<const char*> {};
 
 TEST_P(Progress, StrictlyIncreasingFromAboveZeroToAtMostHundred) {
