@@ -7,7 +7,7 @@
 // the played range, their total length, frames missing and frames repeated (each found by
 // where the recording goes on in the range after a stretch that differs), and whether the
 // recording held the range exactly.
-#include "IPlayerDocument.h"
+#include "BenchDocument.h"
 #include "MainThreadDispatcher.h"
 #include "TDataFile.h"
 #include "TLargeFile.h"
@@ -28,24 +28,12 @@
 
 namespace {
 
-class FileDocument : public IPlayerDocument {
-public:
-    explicit FileDocument(std::shared_ptr<TLargeFile> table)
-        : Table(std::move(table)) {}
-    std::shared_ptr<TLargeFile> CurrentTable() override { return Table; }
-    bool IsReady() const override { return true; }
-    Event& PlayingGate() override { return Gate; }
-
-    std::shared_ptr<TLargeFile> Table;
-    Event Gate{true, true};
-};
-
 int Play(const std::string& path, int rate, int channels) {
     const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
     auto table = std::make_shared<TLargeFile>("gaps", channels, rate);
     table->Add({bytes, TChunk::FileBacked, TDataFile::Open(path), 0});
     table->UpdateSize();
-    FileDocument document(table);
+    BenchDocument document(table);
     const auto align = uint16_t(2 * channels);
     const WAVEFORMATEX format{
         WAVE_FORMAT_PCM, uint16_t(channels), uint32_t(rate), uint32_t(rate) * align, align, 16, 0};
