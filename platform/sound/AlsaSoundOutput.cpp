@@ -213,19 +213,20 @@ void AlsaSoundOutput::Drain(const std::function<void(uint64_t)>& heard) {
     const uint64_t queued = written - std::min(written, FramesHeard());
     const auto giveUp = std::chrono::steady_clock::now() +
                         std::chrono::microseconds(queued * 1000000 / Rate) + DrainGrace;
+    // A sound server's sink keeps its own few milliseconds of latency in the delay even once it
+    // has played everything, so the delay need not come down to 0: wait until a period is left.
     for (uint64_t now = FramesHeard();
-         !Interrupted && now < written && std::chrono::steady_clock::now() < giveUp;
+         !Interrupted && now + Period < written && std::chrono::steady_clock::now() < giveUp;
          now = FramesHeard()) {
         heard(now);
         PauseFor(std::chrono::steady_clock::now() + DrainStep);
     }
-    if (Interrupted || FramesHeard() < written)
+    if (Interrupted || FramesHeard() + Period < written)
         return;
-    // Counted as heard, the last frames may still sit in the device's own latency (a sound
-    // server's sink): let the device itself drain them, which takes a few milliseconds now.
+    // The device itself plays out the rest, which takes that period and its latency.
     std::lock_guard guard(PcmLock);
-    if (snd_pcm_nonblock(Pcm, 0) == 0)
-        snd_pcm_drain(Pcm);
+    if (snd_pcm_nonblock(Pcm, 0) == 0 && snd_pcm_drain(Pcm) == 0)
+        Heard = Written;
 }
 
 void AlsaSoundOutput::Interrupt() {

@@ -18,9 +18,10 @@
 /// under PulseAudio and PipeWire); while the device cannot report a delay (the call fails, as
 /// PulseAudio's plugin may before its stream runs) the last count stands. Underruns are recovered
 /// and counted. A blocked write waits on the device's descriptors and on a wake-up descriptor of
-/// its own, so `Interrupt` ends it at once. Drain waits, interruptibly, until the delay says all
-/// has been played, reporting the frames heard as it goes, and then lets the device itself drain
-/// what its own latency still holds. A device without a clock (ALSA's "null" PCM), which hears
+/// its own, so `Interrupt` ends it at once. Drain waits, interruptibly, until the delay says no
+/// more than a period is left (a sound server's sink keeps a few milliseconds in the delay even
+/// once all has been played), reporting the frames heard as it goes, and then lets the device
+/// itself play out the rest. A device without a clock (ALSA's "null" PCM), which hears
 /// every write at once, is held to the steady clock (after a buffer's head start) instead of spun
 /// on; a device with a clock is kept as full as it takes.
 class AlsaSoundOutput : public ISoundOutput {
