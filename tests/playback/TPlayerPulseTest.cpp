@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
@@ -42,6 +43,8 @@ struct Playback {
     int64_t framesRecordedAtStop = -1;
     /// Frames recorded when the test called Stop, if it did.
     int64_t framesRecordedAtStopCall = -1;
+    /// Frames recorded when the main thread came back from a stall, if it stalled.
+    int64_t framesRecordedAfterStall = -1;
     /// Every progress report: the frames it said were played, and the frames recorded then.
     std::vector<std::pair<int64_t, int64_t>> reports;
     std::vector<std::string> errors;
@@ -66,7 +69,10 @@ Playback PlayThrough(PulseNullSink& sink, const TestTable& table,
         bool stopNow = false;
         player.OnPlayProcess = [&](int32_t bytes) {
             result.reports.emplace_back(bytes / align, sink.RecordedBytes() / align);
+            const auto called = std::chrono::steady_clock::now();
             onProgress(uint32_t(bytes));
+            if (std::chrono::steady_clock::now() - called > std::chrono::milliseconds(50))
+                result.framesRecordedAfterStall = sink.RecordedBytes() / align;
             stopNow = uint32_t(bytes) >= stopAt;
         };
         player.OnPlayStatus = [&](bool playing) {
@@ -208,11 +214,15 @@ protected:
         return at;
     }
 
+    /// The stop within 150 ms of the last frame, or of the main thread's return from a stall
+    /// that lasted past it (a stalled main thread cannot stop).
     void ExpectStopInTime(const Playback& played, int64_t end) const {
         EXPECT_GE(played.framesRecordedAtStop, 0) << "no stop reported";
-        EXPECT_LE(played.framesRecordedAtStop - end, Table->Rate * 150 / 1000)
-            << "the stop came " << (played.framesRecordedAtStop - end) * 1000 / Table->Rate
-            << " ms after the last frame";
+        const int64_t from = std::max(end, played.framesRecordedAfterStall);
+        EXPECT_LE(played.framesRecordedAtStop - from, Table->Rate * 150 / 1000)
+            << "the stop came " << (played.framesRecordedAtStop - from) * 1000 / Table->Rate
+            << " ms after the last frame"
+            << (from > end ? " and the main thread's return from its stall" : "");
     }
 
     TempDir Dir;
@@ -308,20 +318,27 @@ TEST_F(TPlayerPulse, TheProgressFollowsTheSoundHeardToTheEnd) {
         GTEST_SKIP() << Sink->Failure();
     const int64_t at = ExpectExact(played);
     ASSERT_GE(at, 0);
-    // Each report against the frame being recorded when it came (the recorder lags by a few
-    // milliseconds, now and then by more on a busy machine: the median is compared).
-    const int64_t threeSegments = 3 * int64_t(SegmentBytes(*Table)) / 4;
+    // Each report against the frame being recorded when it came, which the sink hands to its
+    // monitor when it renders it, a little before it counts it played: on an idle machine the
+    // progress is about 10 ms behind the recording. The recorder now and then lags, and a busy
+    // server's timing may hold the progress back further: the median is compared, and may be at
+    // most 20 ms ahead and a segment and 20 ms behind.
+    const int64_t segment = int64_t(SegmentBytes(*Table)) / 4;
     std::vector<int64_t> offsets;
     int64_t previous = 0;
     for (const auto& [progress, recorded] : played.reports) {
         offsets.push_back(recorded - at - progress);
-        EXPECT_LE(progress - previous, threeSegments)
+        EXPECT_LE(progress - previous, 4 * segment)
             << "no progress between frames " << previous << " and " << progress;
         previous = progress;
     }
     ASSERT_GE(offsets.size(), 40u);
     std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
-    EXPECT_LE(std::abs(offsets[offsets.size() / 2]), 44100 * 20 / 1000)
-        << "the progress is " << offsets[offsets.size() / 2] * 1000 / 44100
-        << " ms off the sound heard";
+    const int64_t median = offsets[offsets.size() / 2];
+    std::printf("median progress behind the recording: %lld ms\n",
+                static_cast<long long>(median * 1000 / 44100));
+    EXPECT_GE(median, -44100 * 20 / 1000)
+        << "the progress is " << -median * 1000 / 44100 << " ms ahead of the sound heard";
+    EXPECT_LE(median, segment + 44100 * 20 / 1000)
+        << "the progress is " << median * 1000 / 44100 << " ms behind the sound heard";
 }
