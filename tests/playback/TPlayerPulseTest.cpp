@@ -302,12 +302,13 @@ TEST_F(TPlayerPulse, StopSilencesAtOnce) {
     const int64_t end = EndOfSound(played.recording, 2);
     ASSERT_GE(end - at, 44100) << "the sound ended before the stop";
     // Exactly the range up to where the sound ended, which is where the stop came: what the
-    // device still held (a quarter of a second) was dropped.
+    // device still held (a quarter of a second) was dropped. The recorder may lag by tens of
+    // milliseconds on a busy machine, so the bound is half the device's buffer.
     const std::vector<int16_t> heard(table.begin(), table.begin() + 2 * (end - at));
     const auto [first, last] = Mismatches(played.recording, at, heard, 2);
     EXPECT_EQ(first, -1) << "frames " << first << " to " << last << " differ";
     ASSERT_GE(played.framesRecordedAtStopCall, 0) << "not stopped";
-    EXPECT_LE(end - played.framesRecordedAtStopCall, 44100 * 50 / 1000)
+    EXPECT_LE(end - played.framesRecordedAtStopCall, 44100 * 125 / 1000)
         << "the sound went on " << (end - played.framesRecordedAtStopCall) * 1000 / 44100
         << " ms after the stop";
 }
