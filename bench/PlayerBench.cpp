@@ -2,6 +2,7 @@
 // (44.1 kHz stereo and 96 kHz with 8 channels) beside a plain copy of the same bytes, the time
 // from Play to a running buffer, and the segments refilled too late (heard stale) while the main
 // thread is kept busy.
+#include "BenchDocument.h"
 #include "BenchSupport.h"
 #include "IDirectSoundNotify.h"
 #include "MainThreadDispatcher.h"
@@ -23,18 +24,6 @@
 namespace {
 
 constexpr int Seconds = 10;
-
-class BenchDocument : public IPlayerDocument {
-public:
-    explicit BenchDocument(std::shared_ptr<TLargeFile> table)
-        : Table(std::move(table)) {}
-    std::shared_ptr<TLargeFile> CurrentTable() override { return Table; }
-    bool IsReady() const override { return true; }
-    Event& PlayingGate() override { return Gate; }
-
-    std::shared_ptr<TLargeFile> Table;
-    Event Gate{true, true};
-};
 
 std::string DataPath(int rate, int channels) {
     return BenchDir() + "/player-" + std::to_string(rate) + "x" + std::to_string(channels) + ".raw";

@@ -29,10 +29,13 @@ function(sondrix_library target)
     endif()
 endfunction()
 
-# sondrix_tests(<folder library> <test main target>)
+# sondrix_tests(<folder library> <test main target> [ALONE <GoogleTest pattern>])
 #
 # One GoogleTest program per test folder, made of every *Test.cpp in it, registered with ctest.
+# The tests that the pattern after ALONE matches run alone, never beside another test: they play
+# through a real sound server, which other work on the machine can starve.
 function(sondrix_tests library main)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "ALONE" "")
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
@@ -41,8 +44,17 @@ function(sondrix_tests library main)
     set(target ${folder}_tests)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${library} ${main} test_support GTest::gtest GTest::gmock)
+    set(environment "QT_QPA_PLATFORM=offscreen;SONDRIX_AUDIO=null;SONDRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(shared "")
+    if(arg_ALONE)
+        set(shared "-${arg_ALONE}")
+        gtest_discover_tests(${target}
+            TEST_FILTER "${arg_ALONE}" TEST_LIST ${target}_alone
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${target}
+        TEST_FILTER "${shared}" TEST_LIST ${target}_shared
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONDRIX_AUDIO=null;SONDRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                   TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()

@@ -18,8 +18,9 @@ TEST_PACKAGES=(
     sndfile-programs dbus-daemon xvfb xauth x11-apps x11-utils imagemagick openbox xdotool
     desktop-file-utils pulseaudio pulseaudio-utils
 )
-# The benchmarks and the tools they are compared with.
-BENCH_PACKAGES=(libbenchmark-dev sox libsox-fmt-all ffmpeg lame flac time util-linux)
+# The benchmarks and the tools they are compared with (aplay through a private sound server).
+BENCH_PACKAGES=(libbenchmark-dev sox libsox-fmt-all ffmpeg lame flac time util-linux alsa-utils
+    pulseaudio pulseaudio-utils)
 FUZZ_PACKAGES=(clang ffmpeg)
 
 setup_packages() {

@@ -11,11 +11,52 @@
 
 namespace {
 
-constexpr unsigned LatencyMicroseconds = 100000;
+// A sound server without real-time priority (in a virtual machine, a container, on a busy
+// machine) can be late by a tenth of a second and more: a quarter of a second rides that out, and
+// the three quarters left of the sound ring's second still cover a main thread that is half a
+// second late with its refills. Periods of 25 ms keep the device nearly full and the frames heard
+// fresh.
+constexpr unsigned BufferMicroseconds = 250000;
+constexpr unsigned PeriodMicroseconds = 25000;
 // A guard only: the device's descriptors or the wake-up descriptor end every wait before it.
 constexpr int WaitMilliseconds = 200;
 constexpr auto DrainStep = std::chrono::milliseconds(2);
 constexpr auto DrainGrace = std::chrono::milliseconds(250);
+
+/// Interleaved samples of the format at its rate (resampled by ALSA where the device needs it),
+/// in a buffer of about BufferMicroseconds with periods of about PeriodMicroseconds. Returns
+/// ALSA's error or 0.
+int SetHardware(snd_pcm_t* pcm, const WAVEFORMATEX& format) {
+    snd_pcm_hw_params_t* hw = nullptr;
+    snd_pcm_hw_params_alloca(&hw);
+    const snd_pcm_format_t sampleFormat =
+        format.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+    unsigned bufferTime = BufferMicroseconds;
+    unsigned periodTime = PeriodMicroseconds;
+    int error = 0;
+    if ((error = snd_pcm_hw_params_any(pcm, hw)) < 0 ||
+        (error = snd_pcm_hw_params_set_rate_resample(pcm, hw, 1)) < 0 ||
+        (error = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
+        (error = snd_pcm_hw_params_set_format(pcm, hw, sampleFormat)) < 0 ||
+        (error = snd_pcm_hw_params_set_channels(pcm, hw, format.nChannels)) < 0 ||
+        (error = snd_pcm_hw_params_set_rate(pcm, hw, format.nSamplesPerSec, 0)) < 0 ||
+        (error = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr)) < 0 ||
+        (error = snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr)) < 0)
+        return error;
+    return snd_pcm_hw_params(pcm, hw);
+}
+
+/// Starts the device once its buffer is full (whole periods) and wakes a writer for a period.
+int SetSoftware(snd_pcm_t* pcm, snd_pcm_uframes_t buffer, snd_pcm_uframes_t period) {
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    int error = 0;
+    if ((error = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
+        (error = snd_pcm_sw_params_set_start_threshold(pcm, sw, buffer / period * period)) < 0 ||
+        (error = snd_pcm_sw_params_set_avail_min(pcm, sw, period)) < 0)
+        return error;
+    return snd_pcm_sw_params(pcm, sw);
+}
 
 } // namespace
 
@@ -30,14 +71,13 @@ int32_t AlsaSoundOutput::Open(const std::string& device, const WAVEFORMATEX& for
                       snd_strerror(error) + ")";
         return DSERR_NODRIVER;
     }
-    const snd_pcm_format_t sampleFormat =
-        format.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     snd_pcm_uframes_t buffer = 0;
     snd_pcm_uframes_t period = 0;
-    int error = snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                   format.nChannels, format.nSamplesPerSec, 1, LatencyMicroseconds);
+    int error = SetHardware(pcm, format);
     if (error >= 0)
         error = snd_pcm_get_params(pcm, &buffer, &period);
+    if (error >= 0 && period > 0)
+        error = SetSoftware(pcm, buffer, period);
     if (error < 0 || period == 0) {
         snd_pcm_close(pcm);
         if (reason)
@@ -112,11 +152,13 @@ uint64_t AlsaSoundOutput::FramesWritten() {
 }
 
 void AlsaSoundOutput::Pace() {
-    // A device without a clock takes every write at once; hold the writes to real time.
-    const uint64_t written = FramesWritten();
-    if (written <= Buffer)
+    // A device without a clock hears every write at once: hold its frames heard to real time
+    // (after a buffer's head start). A device with a clock is never held here: its sound server
+    // may take frames ahead of real time, and holding them back would leave its buffer short.
+    const uint64_t heard = FramesHeard();
+    if (heard <= Buffer)
         return;
-    const auto due = Started + std::chrono::nanoseconds((written - Buffer) * 1000000000ULL / Rate);
+    const auto due = Started + std::chrono::nanoseconds((heard - Buffer) * 1000000000ULL / Rate);
     if (due > std::chrono::steady_clock::now())
         PauseFor(due);
 }
@@ -160,7 +202,7 @@ uint64_t AlsaSoundOutput::FramesHeard() {
     return Heard;
 }
 
-void AlsaSoundOutput::Drain() {
+void AlsaSoundOutput::Drain(const std::function<void(uint64_t)>& heard) {
     {
         // A play shorter than the device's start threshold has not started yet.
         std::lock_guard guard(PcmLock);
@@ -171,15 +213,20 @@ void AlsaSoundOutput::Drain() {
     const uint64_t queued = written - std::min(written, FramesHeard());
     const auto giveUp = std::chrono::steady_clock::now() +
                         std::chrono::microseconds(queued * 1000000 / Rate) + DrainGrace;
-    while (!Interrupted && FramesHeard() < written && std::chrono::steady_clock::now() < giveUp)
+    // A sound server's sink keeps its own few milliseconds of latency in the delay even once it
+    // has played everything, so the delay need not come down to 0: wait until a period is left.
+    for (uint64_t now = FramesHeard();
+         !Interrupted && now + Period < written && std::chrono::steady_clock::now() < giveUp;
+         now = FramesHeard()) {
+        heard(now);
         PauseFor(std::chrono::steady_clock::now() + DrainStep);
-    if (Interrupted || FramesHeard() < written)
+    }
+    if (Interrupted || FramesHeard() + Period < written)
         return;
-    // Counted as heard, the last frames may still sit in the device's own latency (a sound
-    // server's sink): let the device itself drain them, which takes a few milliseconds now.
+    // The device itself plays out the rest, which takes that period and its latency.
     std::lock_guard guard(PcmLock);
-    if (snd_pcm_nonblock(Pcm, 0) == 0)
-        snd_pcm_drain(Pcm);
+    if (snd_pcm_nonblock(Pcm, 0) == 0 && snd_pcm_drain(Pcm) == 0)
+        Heard = Written;
 }
 
 void AlsaSoundOutput::Interrupt() {

@@ -11,16 +11,19 @@
 #include <mutex>
 #include <string>
 
-/// A sound output on an ALSA playback device, opened non-blocking with about 100 ms of latency.
+/// A sound output on an ALSA playback device, opened non-blocking with a buffer of about 250 ms
+/// in periods of about 25 ms, written as soon as a period of it is free.
 ///
 /// Frames heard are the frames written minus ALSA's delay, held monotonic (the delay jitters
 /// under PulseAudio and PipeWire); while the device cannot report a delay (the call fails, as
 /// PulseAudio's plugin may before its stream runs) the last count stands. Underruns are recovered
 /// and counted. A blocked write waits on the device's descriptors and on a wake-up descriptor of
-/// its own, so `Interrupt` ends it at once. Drain waits, interruptibly, until the delay says all
-/// has been played, and then lets the device itself drain what its own latency still holds. Writes
-/// never run ahead of the steady clock by more than the
-/// device's buffer, so a device without a clock (ALSA's "null" PCM) is paced instead of spun on.
+/// its own, so `Interrupt` ends it at once. Drain waits, interruptibly, until the delay says no
+/// more than a period is left (a sound server's sink keeps a few milliseconds in the delay even
+/// once all has been played), reporting the frames heard as it goes, and then lets the device
+/// itself play out the rest. A device without a clock (ALSA's "null" PCM), which hears
+/// every write at once, is held to the steady clock (after a buffer's head start) instead of spun
+/// on; a device with a clock is kept as full as it takes.
 class AlsaSoundOutput : public ISoundOutput {
 public:
     /// Opens `device`; returns 0, DSERR_NODRIVER or DSERR_BADFORMAT. On failure `reason`, when
@@ -32,7 +35,7 @@ public:
     uint32_t PeriodFrames() const override { return Period; }
     int32_t Write(const uint8_t* data, uint32_t frames) override;
     uint64_t FramesHeard() override;
-    void Drain() override;
+    void Drain(const std::function<void(uint64_t frames)>& heard) override;
     void Interrupt() override;
     uint32_t Underruns() const override { return Xruns; }
 

@@ -3,6 +3,7 @@
 #include "WaveFormat.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,9 +38,10 @@ public:
     /// never passes the frames written. When the device cannot tell, the last known count.
     virtual uint64_t FramesHeard() = 0;
 
-    /// Blocks until every written frame has been heard (or until `Interrupt`); a device that
-    /// never reports the end is given the time its queued frames take and a little more.
-    virtual void Drain() = 0;
+    /// Blocks until every written frame has been heard (or until `Interrupt`), meanwhile telling
+    /// `heard` the frames heard every few milliseconds; a device that never reports the end is
+    /// given the time its queued frames take and a little more.
+    virtual void Drain(const std::function<void(uint64_t frames)>& heard) = 0;
 
     /// Makes a blocked Write or Drain return; later calls return at once.
     virtual void Interrupt() = 0;

@@ -89,7 +89,9 @@ uint64_t NullSoundOutput::FramesHeard() {
     return Heard;
 }
 
-void NullSoundOutput::Drain() {}
+void NullSoundOutput::Drain(const std::function<void(uint64_t)>&) {
+    // Every frame written has been heard when its write returned.
+}
 
 void NullSoundOutput::Interrupt() {
     Interrupted = true;

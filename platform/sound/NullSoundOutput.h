@@ -30,7 +30,7 @@ public:
     uint32_t PeriodFrames() const override;
     int32_t Write(const uint8_t* data, uint32_t frames) override;
     uint64_t FramesHeard() override;
-    void Drain() override;
+    void Drain(const std::function<void(uint64_t frames)>& heard) override;
     void Interrupt() override;
     /// Stops holding back a manual clock.
     void Done() override;

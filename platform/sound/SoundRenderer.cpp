@@ -32,7 +32,7 @@ void SoundRenderer::Play() {
     while (!Stopping) {
         const uint32_t bytes = Ring.Take(period.data(), static_cast<uint32_t>(period.size()));
         if (bytes == 0) {
-            Output->Drain();
+            Output->Drain([this](uint64_t frames) { Ring.Hear(frames * BlockAlign); });
             Ring.Hear(Output->FramesHeard() * BlockAlign);
             if (!Stopping)
                 Ring.Finish(DS_OK);

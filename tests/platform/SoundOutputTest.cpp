@@ -83,7 +83,7 @@ TEST(AlsaSoundOutput, NullPcmOpensWritesAndCloses) {
     EXPECT_GT(written, 0u);
     output->Interrupt();
     EXPECT_EQ(output->Write(silence.data(), period), DS_OK) << "returns at once after Interrupt";
-    output->Drain();
+    output->Drain([](uint64_t) {});
     EXPECT_EQ(output->Underruns(), 0u);
     output.reset();
 }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <thread>
@@ -38,13 +41,20 @@ TestTable SweepTable(const TempDir& dir, int32_t rate, int32_t channels, double 
 struct Playback {
     std::vector<int16_t> recording;
     int64_t framesRecordedAtStop = -1;
+    /// Frames recorded when the test called Stop, if it did.
+    int64_t framesRecordedAtStopCall = -1;
+    /// Frames recorded when the main thread came back from a stall, if it stalled.
+    int64_t framesRecordedAfterStall = -1;
+    /// Every progress report: the frames it said were played, and the frames recorded then.
+    std::vector<std::pair<int64_t, int64_t>> reports;
     std::vector<std::string> errors;
 };
 
-/// Plays the whole table and serves the notifications on this thread until the player stops;
-/// `onProgress` runs in the player's progress event (a stall there stalls the main thread).
+/// Plays the table and serves the notifications on this thread until the player stops, by
+/// itself or, once the progress has reached `stopAt` bytes, by a Stop as a user's; `onProgress`
+/// runs in the player's progress event (a stall there stalls the main thread).
 Playback PlayThrough(PulseNullSink& sink, const TestTable& table,
-                     const std::function<void(uint32_t)>& onProgress) {
+                     const std::function<void(uint32_t)>& onProgress, uint32_t stopAt) {
     Playback result;
     if (!sink.StartRecording()) {
         ADD_FAILURE() << "parec does not record the monitor";
@@ -55,19 +65,32 @@ Playback PlayThrough(PulseNullSink& sink, const TestTable& table,
     {
         TPlayer player;
         bool started = false;
-        player.OnPlayProcess = [&](int32_t bytes) { onProgress(uint32_t(bytes)); };
+        const int64_t align = 2 * table.Channels;
+        bool stopNow = false;
+        player.OnPlayProcess = [&](int32_t bytes) {
+            result.reports.emplace_back(bytes / align, sink.RecordedBytes() / align);
+            const auto called = std::chrono::steady_clock::now();
+            onProgress(uint32_t(bytes));
+            if (std::chrono::steady_clock::now() - called > std::chrono::milliseconds(50))
+                result.framesRecordedAfterStall = sink.RecordedBytes() / align;
+            stopNow = uint32_t(bytes) >= stopAt;
+        };
         player.OnPlayStatus = [&](bool playing) {
             if (playing)
                 started = true;
             else if (started && result.framesRecordedAtStop < 0)
-                result.framesRecordedAtStop = sink.RecordedBytes() / (2 * table.Channels);
+                result.framesRecordedAtStop = sink.RecordedBytes() / align;
         };
         player.Prepare(document, 0, uint32_t(table.Bytes.size()), table.Format(), false);
         player.Play();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (player.IsPlaying() && std::chrono::steady_clock::now() < giveUp)
-            if (!MainThreadDispatcher::CheckSynchronize())
+        while (player.IsPlaying() && std::chrono::steady_clock::now() < giveUp) {
+            if (stopNow) {
+                result.framesRecordedAtStopCall = sink.RecordedBytes() / align;
+                player.Stop(0);
+            } else if (!MainThreadDispatcher::CheckSynchronize())
                 MainThreadDispatcher::SyncEvent().Wait(5);
+        }
         EXPECT_FALSE(player.IsPlaying()) << "playback did not end";
     }
     MainThreadDispatcher::CheckSynchronize();
@@ -124,6 +147,13 @@ std::pair<int64_t, int64_t> Mismatches(const std::vector<int16_t>& recording, in
     return span;
 }
 
+/// The frames of the recording up to its last frame that is not silent.
+int64_t EndOfSound(const std::vector<int16_t>& recording, int32_t channels) {
+    const auto sound =
+        std::find_if(recording.rbegin(), recording.rend(), [](int16_t v) { return v != 0; });
+    return (int64_t(recording.rend() - sound) + channels - 1) / channels;
+}
+
 bool SilentOutside(const std::vector<int16_t>& recording, int64_t at, int64_t frames,
                    int32_t channels) {
     const auto silent = [](int16_t v) { return v == 0; };
@@ -154,12 +184,13 @@ class TPlayerPulse : public testing::Test {
 protected:
     /// Plays a sweep through a sink of the table's format; the checks are the caller's.
     Playback Play(int32_t rate, int32_t channels, double seconds,
-                  const std::function<std::function<void(uint32_t)>(const TestTable&)>& stall) {
+                  const std::function<std::function<void(uint32_t)>(const TestTable&)>& stall,
+                  uint32_t stopAt = UINT32_MAX) {
         Sink = std::make_unique<PulseNullSink>(rate, channels);
         if (!Sink->Failure().empty())
             return {};
         Table = std::make_unique<TestTable>(SweepTable(Dir, rate, channels, seconds));
-        return PlayThrough(*Sink, *Table, stall(*Table));
+        return PlayThrough(*Sink, *Table, stall(*Table), stopAt);
     }
 
     bool Skipped() const { return Sink && !Sink->Failure().empty(); }
@@ -183,11 +214,15 @@ protected:
         return at;
     }
 
+    /// The stop within 150 ms of the last frame, or of the main thread's return from a stall
+    /// that lasted past it (a stalled main thread cannot stop).
     void ExpectStopInTime(const Playback& played, int64_t end) const {
         EXPECT_GE(played.framesRecordedAtStop, 0) << "no stop reported";
-        EXPECT_LE(played.framesRecordedAtStop - end, Table->Rate * 150 / 1000)
-            << "the stop came " << (played.framesRecordedAtStop - end) * 1000 / Table->Rate
-            << " ms after the last frame";
+        const int64_t from = std::max(end, played.framesRecordedAfterStall);
+        EXPECT_LE(played.framesRecordedAtStop - from, Table->Rate * 150 / 1000)
+            << "the stop came " << (played.framesRecordedAtStop - from) * 1000 / Table->Rate
+            << " ms after the last frame"
+            << (from > end ? " and the main thread's return from its stall" : "");
     }
 
     TempDir Dir;
@@ -244,4 +279,67 @@ TEST_F(TPlayerPulse, EightChannelsAt96kHzPlayExactly) {
     if (Skipped())
         GTEST_SKIP() << Sink->Failure();
     ExpectExact(played);
+}
+
+TEST_F(TPlayerPulse, AHalfSecondStallOfTheMainThreadLosesNothing) {
+    // The ring holds a second; the device's buffer comes out of it, and the rest still covers
+    // half a second without a refill.
+    const Playback played = Play(44100, 2, 3.0, [](const TestTable& table) {
+        return StallOnceAt(uint32_t(table.Bytes.size()) / 4, std::chrono::milliseconds(500));
+    });
+    if (Skipped())
+        GTEST_SKIP() << Sink->Failure();
+    ExpectExact(played);
+}
+
+TEST_F(TPlayerPulse, StopSilencesAtOnce) {
+    const Playback played = Play(44100, 2, 3.0, NoStall, 44100 * 4);
+    if (Skipped())
+        GTEST_SKIP() << Sink->Failure();
+    const std::vector<int16_t> table = ToSamples(Table->Bytes);
+    const int64_t at = Align(played.recording, table, 2);
+    ASSERT_GE(at, 0) << "the sweep is not in the recording";
+    const int64_t end = EndOfSound(played.recording, 2);
+    ASSERT_GE(end - at, 44100) << "the sound ended before the stop";
+    // Exactly the range up to where the sound ended, which is where the stop came: what the
+    // device still held (a quarter of a second) was dropped. The recorder may lag by tens of
+    // milliseconds on a busy machine, so the bound is half the device's buffer.
+    const std::vector<int16_t> heard(table.begin(), table.begin() + 2 * (end - at));
+    const auto [first, last] = Mismatches(played.recording, at, heard, 2);
+    EXPECT_EQ(first, -1) << "frames " << first << " to " << last << " differ";
+    ASSERT_GE(played.framesRecordedAtStopCall, 0) << "not stopped";
+    EXPECT_LE(end - played.framesRecordedAtStopCall, 44100 * 125 / 1000)
+        << "the sound went on " << (end - played.framesRecordedAtStopCall) * 1000 / 44100
+        << " ms after the stop";
+}
+
+TEST_F(TPlayerPulse, TheProgressFollowsTheSoundHeardToTheEnd) {
+    const Playback played = Play(44100, 2, 3.0, NoStall);
+    if (Skipped())
+        GTEST_SKIP() << Sink->Failure();
+    const int64_t at = ExpectExact(played);
+    ASSERT_GE(at, 0);
+    // Each report against the frame being recorded when it came, which the sink hands to its
+    // monitor when it renders it, a little before it counts it played: on an idle machine the
+    // progress is about 10 ms behind the recording. The recorder now and then lags, and a busy
+    // server's timing may hold the progress back further: the median is compared, and may be at
+    // most 20 ms ahead and a segment and 20 ms behind.
+    const int64_t segment = int64_t(SegmentBytes(*Table)) / 4;
+    std::vector<int64_t> offsets;
+    int64_t previous = 0;
+    for (const auto& [progress, recorded] : played.reports) {
+        offsets.push_back(recorded - at - progress);
+        EXPECT_LE(progress - previous, 4 * segment)
+            << "no progress between frames " << previous << " and " << progress;
+        previous = progress;
+    }
+    ASSERT_GE(offsets.size(), 40u);
+    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+    const int64_t median = offsets[offsets.size() / 2];
+    std::printf("median progress behind the recording: %lld ms\n",
+                static_cast<long long>(median * 1000 / 44100));
+    EXPECT_GE(median, -44100 * 20 / 1000)
+        << "the progress is " << -median * 1000 / 44100 << " ms ahead of the sound heard";
+    EXPECT_LE(median, segment + 44100 * 20 / 1000)
+        << "the progress is " << median * 1000 / 44100 << " ms behind the sound heard";
 }
