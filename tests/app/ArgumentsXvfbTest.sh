@@ -16,7 +16,7 @@ done
 
 program_start "${names[@]}" -session
 window_wait "-style=x.wav - Sondrix Audio Editor" >/dev/null
-wait_until '[ "$(temp_files)" -ge 4 ]' 60 ||
+wait_until "documents_loaded 4" 60 ||
     fail "the four documents were not loaded: $(temp_files) temporary files"
 program_end_by TERM
 

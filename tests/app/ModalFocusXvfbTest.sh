@@ -11,7 +11,7 @@ sox -n -r 44100 -c 2 -b 16 one.wav synth 2 sine 440
 sox -n -r 44100 -c 1 -b 16 two.wav synth 1 sine 660
 program_start one.wav two.wav
 main=$(window_wait "two.wav - Sondrix Audio Editor")
-wait_until '[ "$(temp_files)" -ge 2 ]' 60 || fail "the files were not loaded"
+wait_until "documents_loaded 2" 60 || fail "the files were not loaded"
 
 shown() { xdotool search --onlyvisible --class sondrix 2>/dev/null | sort; }
 dialog_shown() { [ -n "$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null)" ]; }
