@@ -21,12 +21,15 @@ region() { convert "$scratch/window.png" -crop "$1" rgb:- | md5sum; }
 program_start one.wav
 window=$(window_wait "one.wav - Sondrix Audio Editor")
 wait_until "documents_loaded 1" 60 || fail "one.wav was not loaded"
-grab
-read -r width height < <(identify -format '%w %h\n' "$scratch/window.png")
-# The frame begins at the first row of its workspace colour right of the document window.
-convert "$scratch/window.png" -crop "1x$height+$((width - 40))+0" txt:"$scratch/column.txt"
-top=$(grep -m1 '#9F9F9F' "$scratch/column.txt" | sed 's/^0,\([0-9]*\):.*/\1/') ||
-    fail "no empty frame right of the document window"
+# The frame begins at the first row of its workspace colour right of the document window; the
+# frame may still show its picture for a moment after the load, until it repaints.
+frame_top() {
+    grab
+    read -r width height < <(identify -format '%w %h\n' "$scratch/window.png")
+    convert "$scratch/window.png" -crop "1x$height+$((width - 40))+0" txt:"$scratch/column.txt"
+    top=$(grep -m1 '#9F9F9F' "$scratch/column.txt" | sed 's/^0,\([0-9]*\):.*/\1/')
+}
+wait_until frame_top 10 || fail "no empty frame right of the document window"
 
 xdotool mousemove --window "$window" 300 $((top + 12)) click --repeat 2 --delay 80 1
 window_wait "one.wav - Sondrix Audio Editor - [one.wav]" 10 >/dev/null

@@ -66,17 +66,23 @@ desktop_begin() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$tempdir" "$files" "$(dirname "$settings")"
     chmod 700 "$XDG_RUNTIME_DIR"
     printf '[Settings]\ntempfolder=%s/\n' "$tempdir" >"$settings"
-    openbox >/dev/null 2>&1 &
+    window_manager_start || window_manager_start ||
+        fail "openbox ended at its start twice: $(cat "$scratch/openbox.log")"
+    cd "$files"
+}
+
+# Starts openbox and waits up to 30 s (a loaded machine can take several seconds) until it has
+# taken the screen; false when it ended before that.
+window_manager_start() {
+    openbox >"$scratch/openbox.log" 2>&1 &
     wm_pid=$!
-    # Up to 30 s: on a loaded machine openbox can take several seconds to take the screen.
     local _
     for _ in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at its start"
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || return 1
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
-    cd "$files"
+    fail "openbox did not start"
 }
 
 # Starts the editor with the given arguments; its pid is in $program_pid. SIGINT is handled as
