@@ -273,8 +273,7 @@ int64_t DecodeStream::HeldFrames() const {
 }
 
 size_t DecodeStream::Releasable() const {
-    return PendingEnd - ReadPos -
-           size_t(HeldFrames()) * size_t(OutChannels) * size_t(OutSampleBytes);
+    return PendingEnd - ReadPos - size_t(HeldFrames()) * FrameBytes();
 }
 
 void DecodeStream::SetLength() {
@@ -289,7 +288,7 @@ void DecodeStream::SetLength() {
         frames = av_rescale(Format->duration, OutRate, AV_TIME_BASE);
     // A hostile container can state any duration; one that does not fit in bytes, or that the
     // file is too small to hold, is unknown.
-    const int64_t frameBytes = int64_t(OutChannels) * OutSampleBytes;
+    const int64_t frameBytes = int64_t(FrameBytes());
     if (frames > 0 && frames <= INT64_MAX / frameBytes && FileCanHold(frames))
         Length = frames * frameBytes;
 }
@@ -308,7 +307,7 @@ bool DecodeStream::FileCanHold(int64_t frames) const {
 int32_t DecodeStream::Read(void* buffer, int32_t bytes) {
     if (OutChannels <= 0 || bytes <= 0)
         return 0;
-    const size_t frameBytes = size_t(OutChannels) * size_t(OutSampleBytes);
+    const size_t frameBytes = FrameBytes();
     const size_t wanted = size_t(bytes) / frameBytes * frameBytes;
     while (Releasable() == 0 && !Ended) {
         // Held samples move to the front, so that the buffer stays as long as one packet's.
@@ -345,8 +344,7 @@ int32_t DecodeStream::ReadDirect(void* buffer, size_t wanted) {
     const int got = avio_read(Io, static_cast<uint8_t*>(buffer), request);
     if (got < request)
         Ended = true;
-    const size_t frameBytes = size_t(OutChannels) * size_t(OutSampleBytes);
-    return got > 0 ? int32_t(size_t(got) / frameBytes * frameBytes) : 0;
+    return got > 0 ? int32_t(size_t(got) / FrameBytes() * FrameBytes()) : 0;
 }
 
 void DecodeStream::ReadPacket() {
@@ -362,10 +360,9 @@ void DecodeStream::ReadPacket() {
     if (ChunkEnd > 0 && Packet->pos >= 0 && Packet->pos + Packet->size == avio_tell(Io))
         DirectEnd = ChunkEnd;
     // A partial frame at the end of a packet is dropped, as the decoder would drop it.
-    const size_t frameBytes = size_t(OutChannels) * size_t(OutSampleBytes);
     PacketHeld = true;
     PendingEnd = Packet->stream_index == StreamIndex && Packet->size > 0
-                     ? size_t(Packet->size) / frameBytes * frameBytes
+                     ? size_t(Packet->size) / FrameBytes() * FrameBytes()
                      : 0;
 }
 
@@ -377,7 +374,7 @@ void DecodeStream::TakePacket() {
         Finish();
         // What is still held is the padding of the last block.
         const int64_t padding = HeldFrames();
-        PendingEnd -= size_t(padding) * size_t(OutChannels) * size_t(OutSampleBytes);
+        PendingEnd -= size_t(padding) * FrameBytes();
         DecodedFrames -= padding;
         Ended = true;
         return;

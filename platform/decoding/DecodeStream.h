@@ -101,6 +101,8 @@ private:
     /// Decoded frames beyond the stated count, held back until the end shows whether they are
     /// padding; 0 once the count has proved wrong.
     int64_t HeldFrames() const;
+    /// Bytes of one frame of the stream's samples.
+    size_t FrameBytes() const { return size_t(OutChannels) * size_t(OutSampleBytes); }
     /// Bytes that Read may give now.
     size_t Releasable() const;
     /// Whether the file is large enough to code `frames` frames.
