@@ -2,7 +2,9 @@
 # Loading one hour of 44.1 kHz stereo FLAC, MP3 and 16-bit WAV into a document (decode to a
 # temporary 16-bit file, peak index and levels, through the operation runner) beside what a user
 # would run instead on the same file system, in the same run: `ffmpeg -i x -f s16le -y out.raw`
-# for the FLAC and MP3, `cp x out.wav` for the WAV (page cache warm). Each pair runs on all
+# for the FLAC and MP3, `cp x out.wav` for the WAV (page cache warm), and for the WAV also
+# `dd bs=256K`, a copy through the program's own memory: the least that a load must do to see
+# every sample for the peak index, where `cp` copies inside the kernel. Each pair runs on all
 # processors and pinned to one (`taskset -c $LOAD_BENCH_CORE`, core 0 unless set), alternately,
 # $LOAD_BENCH_RUNS times (3 unless set); prints the medians of the wall and processor times, of
 # the wall ratios of the pairs (ours / theirs; below 1 is faster) and of the peak resident memory
@@ -27,9 +29,12 @@ make_sources() {
 make_sources 60
 make_sources 10
 
-theirs() { # file → wall seconds and processor seconds of ffmpeg's decode or of the copy
+theirs() { # file [dd] → wall seconds and processor seconds of ffmpeg's decode or of the copy
     local file=$1 out
-    if [[ $file == *.wav ]]; then
+    if [[ $file == *.wav && ${2:-} == dd ]]; then
+        out=out.wav
+        set -- dd if="$file" of="$out" bs=256K status=none
+    elif [[ $file == *.wav ]]; then
         out=out.wav
         set -- cp "$file" "$out"
     else
@@ -65,10 +70,19 @@ for cores in $MODES; do
         for _ in $(seq "$RUNS"); do
             read -r ow oc rss < <(ours "$DIR/$file")
             read -r tw tc < <(theirs "$file")
-            rows+=("$ow $oc $rss $tw $tc $(echo "$ow / $tw" | bc -l)")
+            row="$ow $oc $rss $tw $tc $(echo "$ow / $tw" | bc -l)"
+            if [[ $file == *.wav ]]; then
+                read -r dw dc < <(theirs "$file" dd)
+                row+=" $dw $dc $(echo "$ow / $dw" | bc -l)"
+            fi
+            rows+=("$row")
         done
         col() { printf '%s\n' "${rows[@]}" | awk -v c="$1" '{ print $c }' | median; }
         printf "%-6s %-12s %9.2f %9.2f %7.2f %9.2f %9.2f %8.1f\n" "$cores" "$file" "$(col 1)" \
             "$(col 4)" "$(col 6)" "$(col 2)" "$(col 5)" "$(col 3)"
+        if [[ $file == *.wav ]]; then
+            printf "%-6s %-12s %9.2f %9.2f %7.2f %9.2f %9.2f %8.1f\n" "$cores" "  vs dd" "$(col 1)" \
+                "$(col 7)" "$(col 9)" "$(col 2)" "$(col 8)" "$(col 3)"
+        fi
     done
 done

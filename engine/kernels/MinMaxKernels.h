@@ -22,4 +22,9 @@ void MinMax16LanesMMX(const int16_t* data, int32_t count, int16_t (&lo)[4], int1
 
 /// 128-bit kernel (SSE2), 32 samples per step.
 void MinMax16SSE2(const int16_t* data, int32_t count, int16_t& min, int16_t& max);
+
+/// The 128-bit steps behind the stereo scan on processors with SSE2: over the first count div 32
+/// × 32 samples, lane k of lo (hi) receives the smallest of 32767 (largest of 0) and the samples
+/// whose index is k modulo 8.
+void MinMax16LanesSSE2(const int16_t* data, int32_t count, int16_t (&lo)[8], int16_t (&hi)[8]);
 #endif

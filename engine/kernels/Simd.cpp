@@ -46,15 +46,34 @@ void ScanTail(const int16_t* data, int32_t count, int32_t stride, int16_t& min, 
 #ifdef SONDRIX_X86
 /// The 64-bit multimedia scan over the first count div 16 × 16 samples of a stereo run: lanes 0
 /// and 2 hold channel 0, lanes 1 and 3 channel 1.
+/// Takes the even lanes of lo and hi into channel 0, the odd ones into channel 1.
+template <size_t Lanes>
+void SplitLanes(const int16_t (&lo)[Lanes], const int16_t (&hi)[Lanes], int16_t& min0,
+                int16_t& max0, int16_t& min1, int16_t& max1) {
+    for (size_t k = 0; k < Lanes; k += 2) {
+        min0 = std::min(min0, lo[k]);
+        max0 = std::max(max0, hi[k]);
+        min1 = std::min(min1, lo[k + 1]);
+        max1 = std::max(max1, hi[k + 1]);
+    }
+}
+
+/// The vector scan over the first count div 32 × 32 samples (at least) of a stereo run, the
+/// channels alternating across the lanes: 128-bit steps where the processor has SSE2, 64-bit
+/// ones (over count div 16 × 16) where it has not.
 void StereoVectorScan(const int16_t* data, int32_t count, int16_t& min0, int16_t& max0,
                       int16_t& min1, int16_t& max1) {
+    if (CpuHasSSE2) {
+        int16_t lo[8];
+        int16_t hi[8];
+        MinMax16LanesSSE2(data, count, lo, hi);
+        SplitLanes(lo, hi, min0, max0, min1, max1);
+        return;
+    }
     int16_t lo[4];
     int16_t hi[4];
     MinMax16LanesMMX(data, count, lo, hi);
-    min0 = std::min(lo[0], lo[2]);
-    min1 = std::min(lo[1], lo[3]);
-    max0 = std::max(hi[0], hi[2]);
-    max1 = std::max(hi[1], hi[3]);
+    SplitLanes(lo, hi, min0, max0, min1, max1);
 }
 #else
 void StereoVectorScan(const int16_t* data, int32_t count, int16_t& min0, int16_t& max0,

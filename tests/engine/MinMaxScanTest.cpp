@@ -1,5 +1,6 @@
 // The scan routines and the raw kernels against a plain model with the same start values
 // (minimum from 32767, maximum from 0).
+#include "CpuFeatures.h"
 #include "MinMaxKernels.h"
 #include "Signals.h"
 #include "Simd.h"
@@ -164,6 +165,22 @@ TEST(MinMaxStereo, RandomUnalignedData) {
             ASSERT_EQ(left, ModelScan(buffer.Data, count, 2)) << count << " at " << offset;
             ASSERT_EQ(right, ModelScan(buffer.Data + 1, count - 1, 2)) << count << " at " << offset;
         }
+}
+
+TEST(MinMaxStereo, ProcessorsWithoutSSE2GetTheSameRanges) {
+    const bool hasSSE2 = CpuHasSSE2;
+    for (int32_t count : {32, 34, 48, 62, 1024, 2046}) {
+        const auto data = UniformNoise(count, count * 3);
+        for (const bool sse2 : {true, false}) {
+            CpuHasSSE2 = sse2 && hasSSE2;
+            Range left;
+            Range right;
+            MinMaxStereo(data.data(), count, left.Min, left.Max, right.Min, right.Max);
+            EXPECT_EQ(left, ModelScan(data.data(), count, 2)) << count << " SSE2 " << sse2;
+            EXPECT_EQ(right, ModelScan(data.data() + 1, count - 1, 2)) << count << " SSE2 " << sse2;
+        }
+    }
+    CpuHasSSE2 = hasSSE2;
 }
 
 TEST(MinMaxStereo, ChannelsStayApartForEveryLength) {
