@@ -85,29 +85,12 @@ __attribute__((target("sse2"))) void MinMax16LanesSSE2(const int16_t* data, int3
     _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), high);
 }
 
-__attribute__((target("sse2"))) void MinMax16SSE2(const int16_t* data, int32_t count, int16_t& min,
-                                                  int16_t& max) {
-    __m128i lo = _mm_set1_epi16(32767);
-    __m128i hi = _mm_setzero_si128();
-    const int32_t steps = count / 32;
-    const int16_t* p = data;
-    for (int32_t i = 0; i < steps; ++i, p += 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24));
-        lo = _mm_min_epi16(lo, _mm_min_epi16(_mm_min_epi16(a, b), _mm_min_epi16(c, d)));
-        hi = _mm_max_epi16(hi, _mm_max_epi16(_mm_max_epi16(a, b), _mm_max_epi16(c, d)));
-    }
-    lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 8));
-    lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 4));
-    lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 2));
-    hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 8));
-    hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 4));
-    hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 2));
-    min = static_cast<int16_t>(_mm_cvtsi128_si32(lo));
-    max = static_cast<int16_t>(_mm_cvtsi128_si32(hi));
-    _mm_sfence();
+void MinMax16SSE2(const int16_t* data, int32_t count, int16_t& min, int16_t& max) {
+    int16_t lo[8];
+    int16_t hi[8];
+    MinMax16LanesSSE2(data, count, lo, hi);
+    min = *std::min_element(std::begin(lo), std::end(lo));
+    max = *std::max_element(std::begin(hi), std::end(hi));
 }
 
 #endif
