@@ -44,8 +44,6 @@ void ScanTail(const int16_t* data, int32_t count, int32_t stride, int16_t& min, 
 }
 
 #ifdef SONDRIX_X86
-/// The 64-bit multimedia scan over the first count div 16 × 16 samples of a stereo run: lanes 0
-/// and 2 hold channel 0, lanes 1 and 3 channel 1.
 /// Takes the even lanes of lo and hi into channel 0, the odd ones into channel 1.
 template <size_t Lanes>
 void SplitLanes(const int16_t (&lo)[Lanes], const int16_t (&hi)[Lanes], int16_t& min0,
