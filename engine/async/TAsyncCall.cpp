@@ -81,10 +81,12 @@ bool TAsyncCall::WaitDone() {
     if (MainThreadDispatcher::IsMainThread())
         return MainThreadWait(DoneEvent);
     // A call that ends within microseconds is cheaper to poll for than to sleep on. Either way
-    // the event is waited for: it is the call's last touch, after which the call may be freed.
+    // the event is waited for, once: it is the call's last touch, after which the call may be
+    // freed.
+    bool slept = false;
     DoneSpin().Wait([this] { return Ran.load(std::memory_order_acquire); },
-                    [this] { DoneEvent.Wait(); });
-    return DoneEvent.Wait();
+                    [this, &slept] { slept = DoneEvent.Wait(); });
+    return slept || DoneEvent.Wait();
 }
 
 int32_t TAsyncCall::TakeResult() {
