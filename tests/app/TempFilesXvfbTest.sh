@@ -16,7 +16,18 @@ sox -n -r 44100 -c 2 -b 16 b.wav synth 2 sine 550
 sox -n -r 44100 -c 2 -b 16 c.wav synth 2 sine 660
 sox -n -r 44100 -c 2 -b 16 d.wav synth 2 sine 770
 
-# Starts an instance with file $1 and waits for its document; its temporary file names go to
+# True when each of the temporary files $1 states its data size (written when its load ends) and
+# no progress window shows.
+loads_ended() {
+    local name
+    for name in $1; do
+        [ "$(od -An -tu4 -j40 -N4 "$tempdir/$name" 2>/dev/null | tr -d ' ')" != 0 ] || return 1
+    done
+    ! xdotool search --onlyvisible --name '^Progress\.\.\.$' >/dev/null 2>&1
+}
+
+# Starts an instance with file $1 and waits until its document has loaded: while it loads, its
+# progress window may take the focus back from another window. Its temporary file names go to
 # $new_files, its pid to $program_pid.
 instance_start() {
     local before
@@ -27,6 +38,7 @@ instance_start() {
     wait_until '[ -n "$(comm -13 <(printf "%s\n" "$before") <(ls "$tempdir"))" ]' 60 ||
         fail "$1 was not loaded"
     new_files=$(comm -13 <(printf '%s\n' "$before") <(ls "$tempdir"))
+    wait_until 'loads_ended "$new_files"' 60 || fail "$1 did not finish loading"
 }
 
 all_exist() {
@@ -60,6 +72,8 @@ all_exist "$new_files" || fail "B's own file is missing"
 program_pid=$c_pid
 window=$(window_wait "c.wav - Sondrix Audio Editor")
 xdotool windowactivate --sync "$window"
+wait_until '[ "$(xdotool getactivewindow)" = "$window" ]' 10 ||
+    fail "C's window did not take the focus"
 xdotool key alt+f
 sleep 1
 xdotool key c
