@@ -15,7 +15,6 @@ wait_until "documents_loaded 2" 60 || fail "the files were not loaded"
 
 shown() { xdotool search --onlyvisible --class sondrix 2>/dev/null | sort; }
 dialog_shown() { [ -n "$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null)" ]; }
-progress_shown() { [ -n "$(xdotool search --onlyvisible --name '^Progress\.\.\.$' 2>/dev/null)" ]; }
 wait_until '! progress_shown && sleep 1 && ! progress_shown' 60 || fail "the loads did not end"
 
 # The window manager's record of the progress window: one line each time it shows and hides.

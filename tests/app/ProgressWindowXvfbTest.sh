@@ -14,7 +14,6 @@ main=$(xdotool search --name "^long\.wav - Sondrix Audio Editor$" | head -1)
 [ -n "$main" ] || fail "no main window"
 
 viewable() { xwininfo -id "$1" | grep -q "Map State: IsViewable"; }
-progress_shown() { [ -n "$(xdotool search --onlyvisible --name '^Progress\.\.\.$')" ]; }
 
 xprop -id "$progress" WM_TRANSIENT_FOR | grep -q "# $(printf '0x%x' "$main")" ||
     fail "the progress window is not transient for the main window"

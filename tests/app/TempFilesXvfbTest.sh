@@ -16,14 +16,11 @@ sox -n -r 44100 -c 2 -b 16 b.wav synth 2 sine 550
 sox -n -r 44100 -c 2 -b 16 c.wav synth 2 sine 660
 sox -n -r 44100 -c 2 -b 16 d.wav synth 2 sine 770
 
-# True when each of the temporary files $1 states its data size (written when its load ends) and
-# no progress window shows.
+# True when each of the temporary files $1 has finished loading and no progress window shows.
 loads_ended() {
     local name
-    for name in $1; do
-        [ "$(od -An -tu4 -j40 -N4 "$tempdir/$name" 2>/dev/null | tr -d ' ')" != 0 ] || return 1
-    done
-    ! xdotool search --onlyvisible --name '^Progress\.\.\.$' >/dev/null 2>&1
+    for name in $1; do load_written "$tempdir/$name" || return 1; done
+    ! progress_shown
 }
 
 # Starts an instance with file $1 and waits until its document has loaded: while it loads, its

@@ -120,16 +120,26 @@ temp_files() {
     find "$tempdir" -name '~we*' | wc -l
 }
 
-# True when at least $1 documents have finished loading: that many temporary sample files whose
-# header states their data size (written when decoding ends, the field is zero until then), and no
-# progress window showing. A temporary file alone is no sign: it exists from the load's first moment,
-# before the progress window has even been mapped.
+# True while a progress window shows.
+progress_shown() {
+    [ -n "$(xdotool search --onlyvisible --name '^Progress\.\.\.$' 2>/dev/null)" ]
+}
+
+# True when the temporary sample file $1 has finished loading: its header states its data size
+# (written when decoding ends, the field is zero until then).
+load_written() {
+    [ "$(od -An -tu4 -j40 -N4 "$1" 2>/dev/null | tr -d ' ')" != 0 ]
+}
+
+# True when at least $1 documents have finished loading: that many temporary sample files written
+# to the end, and no progress window showing. A temporary file alone is no sign: it exists from the
+# load's first moment, before the progress window has even been mapped.
 documents_loaded() {
     local done=0 file
     while IFS= read -r -d '' file; do
-        [ "$(od -An -tu4 -j40 -N4 "$file" 2>/dev/null | tr -d ' ')" != 0 ] && done=$((done + 1))
+        load_written "$file" && done=$((done + 1))
     done < <(find "$tempdir" -name '~we*' -size +43c -print0 2>/dev/null)
-    [ "$done" -ge "$1" ] && ! xdotool search --onlyvisible --name '^Progress\.\.\.$' >/dev/null 2>&1
+    [ "$done" -ge "$1" ] && ! progress_shown
 }
 
 # True once the program has exited (it may still wait to be reaped).
